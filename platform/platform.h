@@ -1,0 +1,115 @@
+// The OS layer. The game never calls SDL or the OS itself: windowing, input,
+// clock, random numbers, files, pictures, text and the settings store all come
+// through here. Exactly one backend (sdl/ or headless/) is linked into each
+// program; the rest of the layer is shared.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// ---------------------------------------------------------------- backend --
+
+enum class EventType { KeyDown, KeyUp, MouseMove, Timer, Close };
+
+enum : int { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
+
+struct Event {
+    EventType type = EventType::Timer;
+    int key = 0;         // Windows virtual-key code: 'A'..'Z' 65-90, '0'..'9' 48-57, Enter 13, Escape 27, Space 32, arrows 37-40
+    int mods = 0;        // ModShift | ModCtrl | ModAlt at the time of a key event
+    float x = 0, y = 0;  // client pixels, for MouseMove
+};
+
+// Creates and shows the one window with a client area of exactly w x h.
+bool OpenWindow(int w, int h, const std::string &caption, std::string *error);
+bool WindowExists();
+void CloseWindow();
+void SetCaption(const std::string &utf8);
+std::string Caption();
+
+// Shows a w x h ARGB buffer in the window (alpha ignored); no vsync, no wait.
+void Present(const uint32_t *pixels, int w, int h);
+
+// The message step between frames: returns pending events one by one, in
+// order, including the 1000 ms timer tick and close requests (the window's
+// close button, SIGINT, SIGTERM). Returns false when none is left.
+bool PollEvent(Event &out);
+
+// Sampled once per frame: true when the button is down now or was pressed
+// since the previous sample.
+void SampleMouseButtons(bool &left, bool &right);
+
+// Modal box with one OK button; returns when it is dismissed.
+void ShowMessage(const std::string &utf8);
+
+// Ends the program after a failure: the report goes to stderr and, where a
+// window exists, into a message box; exit status 1. Nothing is saved.
+[[noreturn]] void Fatal(const std::string &utf8);
+
+// Game clock in ticks of 0.1 ms: the local time of day at start-up plus the
+// monotonic time elapsed since. It keeps counting past midnight.
+constexpr int64_t kTicksPerSecond = 10000;
+int64_t ClockTicks();
+
+// ------------------------------------------------------------ shared layer --
+
+// Uniform random numbers in [0, 1) from one seeded generator.
+void SeedRandom(uint64_t seed);
+float Random();
+
+// The folder the running program lives in (no trailing slash).
+std::string ExecutableDir();
+bool SetCurrentDir(const std::string &dir);
+
+// Game paths are written the Windows way ("Ships\Drone.png"): backslashes are
+// separators, and where the exact name does not exist each component is
+// matched regardless of letter case. Returns the path to open (the converted
+// path when nothing matches).
+std::string ResolveGamePath(const std::string &gamePath);
+bool ReadGameFile(const std::string &gamePath, std::string &out);
+
+// Pictures: PNG and BMP decode to straight ARGB, top row first, alpha 255
+// where the file has none. A missing or undecodable file returns false and
+// prints one warning naming it on stderr, once per path.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+constexpr int kMaxImageSide = 8192;
+bool LoadImageFile(const std::string &gamePath, Image &out);
+bool SavePng(const std::string &path, const uint32_t *pixels, int w, int h, std::string *error);
+
+// Text: a hidden, persistent picture with a black background on which text is
+// drawn in a font with Courier New's metrics and Cyrillic. Pixels hold the
+// colour scaled by coverage, and the coverage in the alpha byte (0 on the
+// background).
+struct TextSurface {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+void ClearTextSurface(TextSurface &surface);
+// Draws utf8 at (0, 0) in colour 0x00BBGGRR at sizePt points (96 dpi),
+// growing the surface if the text needs more room; measures the text in
+// pixels. False when no font could be opened.
+bool DrawText(TextSurface &surface, const std::string &utf8, uint32_t colourBGR, int sizePt,
+              int &textW, int &textH, std::string *error);
+
+// Settings store: sections of key = text value in one file per user,
+// $XDG_CONFIG_HOME/Starvane!/settings.ini (default ~/.config).
+using SettingsSection = std::map<std::string, std::string>;
+using Settings = std::map<std::string, SettingsSection>;
+std::string SettingsPath();
+// A missing file is an empty store; an unreadable line is skipped with a warning.
+bool LoadSettings(const std::string &path, Settings &out, std::string *error);
+// Atomic: a temporary file in the same folder, flushed, renamed over the old one.
+bool SaveSettings(const std::string &path, const Settings &settings, std::string *error);
+
+// Shared libraries, bound by name.
+void *OpenLibrary(const std::string &path, std::string *error);
+void *LibrarySymbol(void *library, const char *name);
+
+}  // namespace platform
