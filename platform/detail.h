@@ -1,0 +1,20 @@
+// Helpers shared by the files of the shared layer; not part of its interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform::detail {
+
+// Reads a whole regular file. Fails (with a reason) on a missing or unreadable
+// file and on one larger than maxBytes.
+bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, std::string &reason);
+
+// Decodes a BMP held in memory into straight ARGB, top row first. `out` is
+// written only on success.
+bool DecodeBmp(const uint8_t *data, size_t size, Image &out, std::string &reason);
+
+}  // namespace platform::detail

@@ -1,0 +1,173 @@
+// Paths and files. Game paths come from a Windows game: backslashes and
+// letter case that does not match the files on disk are both normal.
+#include "platform/detail.h"
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::string ExecutableDir() {
+    std::string buffer(256, '\0');
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0)
+            return ".";
+        if (static_cast<size_t>(n) < buffer.size()) {
+            buffer.resize(static_cast<size_t>(n));
+            break;
+        }
+        buffer.resize(buffer.size() * 2);  // the name may have been cut short
+    }
+    size_t slash = buffer.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return buffer.substr(0, slash);
+}
+
+bool SetCurrentDir(const std::string &dir) {
+    return chdir(dir.c_str()) == 0;
+}
+
+namespace {
+
+bool Exists(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(const char *a, const std::string &b) {
+    size_t i = 0;
+    for (; a[i] && i < b.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return false;
+    return a[i] == '\0' && i == b.size();
+}
+
+// The entry of `dir` that equals `name` regardless of case. Of several, the
+// smallest by byte order, so the choice does not depend on readdir's order.
+bool FindIgnoringCase(const std::string &dir, const std::string &name, std::string &found) {
+    DIR *d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return false;
+    bool any = false;
+    while (const dirent *entry = readdir(d)) {
+        if (EqualIgnoringCase(entry->d_name, name) && (!any || found.compare(entry->d_name) > 0)) {
+            found = entry->d_name;
+            any = true;
+        }
+    }
+    closedir(d);
+    return any;
+}
+
+}  // namespace
+
+std::string ResolveGamePath(const std::string &gamePath) {
+    std::string path = gamePath;
+    for (char &c : path)
+        if (c == '\\')
+            c = '/';
+    if (path.empty() || Exists(path))
+        return path;
+
+    // Rebuild component by component; once a component is missing the rest
+    // cannot match either, so it is appended as written.
+    std::string result;
+    size_t pos = 0;
+    if (path[0] == '/') {
+        result = "/";
+        pos = 1;
+    }
+    bool lost = false;
+    while (pos <= path.size()) {
+        size_t end = path.find('/', pos);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(pos, end - pos);
+        std::string dir = result;
+        if (!dir.empty() && dir.back() == '/' && dir.size() > 1)
+            dir.pop_back();
+        std::string chosen = part;
+        if (!lost && !part.empty() && part != "." && part != "..") {
+            std::string candidate = result + part;
+            std::string match;
+            if (Exists(candidate))
+                chosen = part;
+            else if (FindIgnoringCase(dir, part, match))
+                chosen = match;
+            else
+                lost = true;
+        }
+        result += chosen;
+        if (end < path.size())
+            result += '/';
+        pos = end + 1;
+    }
+    return result;
+}
+
+namespace detail {
+
+bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, std::string &reason) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = "not a regular file";
+        close(fd);
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        reason = "file too large";
+        close(fd);
+        return false;
+    }
+    std::string data;
+    data.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    int readError = 0;
+    while (got < data.size()) {
+        ssize_t n = read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            readError = errno;
+            break;
+        }
+        if (n == 0)
+            break;  // the file shrank under us: keep what is there
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (readError) {
+        reason = std::strerror(readError);
+        return false;
+    }
+    data.resize(got);
+    out.swap(data);
+    return true;
+}
+
+}  // namespace detail
+
+bool ReadGameFile(const std::string &gamePath, std::string &out) {
+    std::string reason;
+    return detail::ReadWholeFile(ResolveGamePath(gamePath), out, SIZE_MAX, reason);
+}
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/platform.h"
+#include "temp_dir.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+// Runs each test inside its own folder, as the game runs inside its own.
+class PlatformPaths : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        dir_.Write("Ships/Drone.png", "drone");
+        dir_.Write("Ships/Sub/Deep.txt", "deep");
+        dir_.Write("Both/x.png", "lower");
+        dir_.Write("Both/X.png", "upper");
+        dir_.Write("notex.bmp", "notex");
+        ASSERT_TRUE(platform::SetCurrentDir(dir_.path()));
+    }
+    void TearDown() override { std::filesystem::current_path(previous_); }
+
+    TempDir dir_;
+    std::filesystem::path previous_;
+};
+
+TEST_F(PlatformPaths, ResolvesSeparatorsAndLetterCase) {
+    struct Case {
+        const char *game, *expected;
+    } cases[] = {
+        {"Ships\\Drone.png", "Ships/Drone.png"},
+        {"Ships/Drone.png", "Ships/Drone.png"},
+        {"ships\\DRONE.PNG", "Ships/Drone.png"},
+        {"SHIPS\\sub\\deep.TXT", "Ships/Sub/Deep.txt"},
+        {"ships/Drone.png", "Ships/Drone.png"},  // only the folder differs
+        {".\\Ships\\drone.png", "./Ships/Drone.png"},
+        {"NOTEX.BMP", "notex.bmp"},
+        // The exact name wins where both spellings exist; otherwise one of them.
+        {"Both\\x.png", "Both/x.png"},
+        {"Both\\X.png", "Both/X.png"},
+        {"both\\X.png", "Both/X.png"},
+        // Nothing matches: the converted path, unchanged beyond the separators.
+        {"Ships\\Missing.png", "Ships/Missing.png"},
+        {"Nowhere\\Drone.png", "Nowhere/Drone.png"},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(platform::ResolveGamePath(c.game), c.expected) << c.game;
+
+    EXPECT_EQ(platform::ResolveGamePath(dir_.path() + "\\SHIPS\\drone.png"), dir_ / "Ships/Drone.png");
+}
+
+TEST_F(PlatformPaths, CaseFoldingPicksOneSpellingDeterministically) {
+    // Neither spelling is exact: the choice must not depend on directory order.
+    std::string first = platform::ResolveGamePath("BOTH\\x.PNG");
+    EXPECT_EQ(first, "Both/X.png");  // the smaller name by byte order
+    EXPECT_EQ(platform::ResolveGamePath("BOTH\\x.PNG"), first);
+}
+
+TEST_F(PlatformPaths, ReadGameFileFindsFilesRegardlessOfCase) {
+    std::string text = "untouched";
+    ASSERT_TRUE(platform::ReadGameFile("ships\\sub\\DEEP.txt", text));
+    EXPECT_EQ(text, "deep");
+    ASSERT_TRUE(platform::ReadGameFile("Both\\X.png", text));
+    EXPECT_EQ(text, "upper");
+
+    text = "untouched";
+    EXPECT_FALSE(platform::ReadGameFile("Ships\\Missing.png", text));
+    EXPECT_FALSE(platform::ReadGameFile("Ships", text));  // a folder
+    EXPECT_EQ(text, "untouched");
+
+    dir_.Write("empty.smf", "");
+    ASSERT_TRUE(platform::ReadGameFile("EMPTY.SMF", text));
+    EXPECT_EQ(text, "");
+}
+
+TEST(PlatformDirs, ExecutableDirHoldsTheRunningProgram) {
+    std::string dir = platform::ExecutableDir();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_NE(dir.back(), '/');
+    EXPECT_TRUE(std::filesystem::equivalent(dir + "/platform_tests", "/proc/self/exe"));
+}
+
+TEST(PlatformDirs, SetCurrentDirFailsForMissingFolder) {
+    auto before = std::filesystem::current_path();
+    EXPECT_FALSE(platform::SetCurrentDir("/nonexistent/starvane/folder"));
+    EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+}  // namespace
