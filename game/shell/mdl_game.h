@@ -1,0 +1,24 @@
+// mdlGame: start-up of the game and the image table. The table only grows;
+// the game keeps indices into it, never references across AddImage.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "game/gfx/vexel_sprite.h"
+
+extern Vexel_Sprite BackBuffer;
+extern std::deque<Vexel_Sprite> Images;  // a deque keeps slots in place as it grows
+extern std::vector<std::string> ImageNames;
+extern int32_t ImageCount;  // highest used index, -1 while empty
+extern int16_t NullImage;
+
+void InitGame();
+// Appends an empty slot with an empty name.
+int16_t AddImage();
+// The slot whose name is exactly path, else a new slot loaded from the file
+// (a missing file leaves it empty).
+int16_t LoadImage(const std::string &path);
+void ResetImages();

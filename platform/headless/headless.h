@@ -1,0 +1,58 @@
+// The headless backend: the same game with no display. The clock and the
+// input are scripted, so a run is a pure function of its configuration.
+//
+// Frames and message steps: the game processes messages once right after
+// start-up (step 0) and once after every frame F (step F). Step F delivers,
+// in this order, a timer tick when the clock has passed another whole second
+// since start-up, the scripted input of frame F + 1, and a close request when
+// F is the frame limit (or a SIGINT/SIGTERM arrived). When a step ends the
+// clock moves on by dt; it stands still everywhere else.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace headless {
+
+enum class Button { Left, Right };
+
+struct ScriptedInput {
+    enum class Kind { Event, ButtonDown, ButtonUp, Click };
+    int frame = 1;                // delivered in the message step just before this frame
+    Kind kind = Kind::Event;
+    platform::Event event;        // Kind::Event: a key or mouse-move event
+    Button button = Button::Left; // the other kinds
+};
+
+// Parses the input script: one entry a line, '#' starts a comment.
+//   F key down|up CODE [shift] [ctrl] [alt]
+//   F mouse X Y
+//   F button left|right down|up
+//   F click left|right
+// On failure returns false with "line N: why" in error.
+bool ParseScript(const std::string &text, std::vector<ScriptedInput> &out, std::string &error);
+
+// Forgets everything: the default configuration (clock 43200 s, dt 0.01 s, no
+// script, frame limit 1, no hook), frame 0, no window.
+void Reset();
+
+void SetClock(int64_t startTicks, int64_t dtTicks);
+void SetScript(std::vector<ScriptedInput> inputs);
+// After frame N's message step has delivered its events, a close request follows.
+void SetFrameLimit(int frames);
+// Called at the start of the message step after frame F (F >= 1), while the
+// frame's back buffer is still intact.
+void SetFrameHook(std::function<void(int frame)> hook);
+
+// Frames whose message step has begun: the frames the game ran.
+int FramesRun();
+// Wall time of each frame in seconds, from the end of one message step to the
+// end of the next; recorded only while switched on.
+void SetTimeFrames(bool on);
+const std::vector<double> &FrameSeconds();
+
+}  // namespace headless

@@ -1,0 +1,195 @@
+// SDL2 backend: the player's window, its input, presentation and the real clock.
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_input.h"
+
+namespace {
+
+SDL_Window *g_window = nullptr;
+SDL_Renderer *g_renderer = nullptr;
+SDL_Texture *g_texture = nullptr;
+int g_textureW = 0, g_textureH = 0;
+std::string g_caption;
+uint64_t g_lastTickMs = 0;
+sdl_backend::ButtonLatch g_left, g_right;
+volatile std::sig_atomic_t g_closeSignal = 0;
+
+extern "C" void OnCloseSignal(int) { g_closeSignal = 1; }
+
+// SDL would turn SIGINT into SDL_QUIT itself; ours covers SIGTERM as well and
+// works the same in both backends.
+void InstallSignalHandlers() {
+    struct sigaction sa = {};
+    sa.sa_handler = OnCloseSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool MakeTexture(int w, int h) {
+    if (g_texture) SDL_DestroyTexture(g_texture);
+    g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    g_textureW = g_texture ? w : 0;
+    g_textureH = g_texture ? h : 0;
+    if (g_texture) SDL_SetTextureBlendMode(g_texture, SDL_BLENDMODE_NONE);  // alpha ignored
+    return g_texture != nullptr;
+}
+
+struct ClockStart {
+    int64_t secondsOfDay = 0;
+    int64_t nanosOfSecond = 0;
+    timespec mono = {};
+};
+
+const ClockStart &Start() {
+    static const ClockStart start = [] {
+        ClockStart s;
+        timespec real = {};
+        clock_gettime(CLOCK_REALTIME, &real);
+        clock_gettime(CLOCK_MONOTONIC, &s.mono);
+        tm local = {};
+        localtime_r(&real.tv_sec, &local);
+        s.secondsOfDay = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+        s.nanosOfSecond = real.tv_nsec;
+        return s;
+    }();
+    return start;
+}
+
+}  // namespace
+
+namespace platform {
+
+bool OpenWindow(int w, int h, const std::string &caption, std::string *error) {
+    InstallSignalHandlers();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    auto fail = [&](const char *what) {
+        if (error) *error = std::string(what) + ": " + SDL_GetError();
+        CloseWindow();
+        return false;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
+    g_window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                                SDL_WINDOW_SHOWN);
+    if (!g_window) return fail("cannot create the window");
+    g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!g_renderer) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!g_renderer) return fail("cannot create a renderer");
+    if (!MakeTexture(w, h)) return fail("cannot create the window's texture");
+    g_caption = caption;
+    g_lastTickMs = SDL_GetTicks64();
+    return true;
+}
+
+bool WindowExists() { return g_window != nullptr; }
+
+void CloseWindow() {
+    if (g_texture) SDL_DestroyTexture(g_texture);
+    if (g_renderer) SDL_DestroyRenderer(g_renderer);
+    if (g_window) SDL_DestroyWindow(g_window);
+    g_texture = nullptr;
+    g_renderer = nullptr;
+    g_window = nullptr;
+    g_textureW = g_textureH = 0;
+    SDL_Quit();
+}
+
+void SetCaption(const std::string &utf8) {
+    g_caption = utf8;
+    if (g_window) SDL_SetWindowTitle(g_window, utf8.c_str());
+}
+
+std::string Caption() { return g_caption; }
+
+void Present(const uint32_t *pixels, int w, int h) {
+    if (!g_renderer || !pixels || w <= 0 || h <= 0) return;
+    if ((w != g_textureW || h != g_textureH) && !MakeTexture(w, h)) return;
+    SDL_UpdateTexture(g_texture, nullptr, pixels, w * 4);
+    SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+    SDL_RenderPresent(g_renderer);
+}
+
+bool PollEvent(Event &out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int key = sdl_backend::VirtualKey(e.key.keysym.scancode);
+            if (key == 0) break;
+            out = Event();
+            out.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+            out.key = key;
+            out.mods = sdl_backend::ModMask(e.key.keysym.mod);
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            out = Event();
+            out.type = EventType::MouseMove;
+            out.x = static_cast<float>(e.motion.x);
+            out.y = static_cast<float>(e.motion.y);
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) g_left.Press();
+            if (e.button.button == SDL_BUTTON_RIGHT) g_right.Press();
+            break;
+        case SDL_QUIT:  // the close button of the last window, among others
+            out = Event();
+            out.type = EventType::Close;
+            return true;
+        default: break;
+        }
+    }
+    if (g_closeSignal) {
+        g_closeSignal = 0;
+        out = Event();
+        out.type = EventType::Close;
+        return true;
+    }
+    uint64_t now = SDL_GetTicks64();
+    if (g_window && now - g_lastTickMs >= 1000) {
+        g_lastTickMs = now;  // a late tick is not caught up, as with a window timer
+        out = Event();
+        out.type = EventType::Timer;
+        return true;
+    }
+    return false;
+}
+
+void SampleMouseButtons(bool &left, bool &right) {
+    uint32_t state = SDL_GetMouseState(nullptr, nullptr);
+    left = g_left.Sample((state & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0);
+    right = g_right.Sample((state & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0);
+}
+
+void ShowMessage(const std::string &utf8) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Starvane", utf8.c_str(), g_window) != 0)
+        std::fprintf(stderr, "starvane: message: %s\n", utf8.c_str());
+}
+
+void Fatal(const std::string &utf8) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "starvane: error: %s\n", utf8.c_str());
+    std::fflush(stderr);
+    if (g_window) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Starvane", utf8.c_str(), g_window);
+    std::_Exit(1);
+}
+
+int64_t ClockTicks() {
+    const ClockStart &s = Start();
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    int64_t elapsed = (static_cast<int64_t>(now.tv_sec) - s.mono.tv_sec) * 1000000000 +
+                      (static_cast<int64_t>(now.tv_nsec) - s.mono.tv_nsec);
+    return sdl_backend::ClockTicksAt(s.secondsOfDay, s.nanosOfSecond, elapsed);
+}
+
+}  // namespace platform
