@@ -10,8 +10,8 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 echo "== build build/release"
 cmake --build build/release -j "$(nproc 2>/dev/null || echo 2)"
 
-if [ -x build/release/game/starvane ]; then
+if [ -x build/release/Starvane/starvane ]; then
   echo "== starting the game"
-  exec build/release/game/starvane "$@"
+  exec build/release/Starvane/starvane "$@"
 fi
 echo "== built the raster library (build/release/bin/libvexel.so); there is nothing to play yet"
