@@ -91,8 +91,12 @@ void TakeShots(const RunnerOptions &options, int frame) {
             std::fprintf(stderr, "starvane-headless: warning: no back buffer to shoot after frame %d\n", frame);
             continue;
         }
+        // The window ignores alpha, so the shot shows the frame opaque, as the player sees it.
+        const uint32_t *pixels = BackBuffer.DataPTR(0, 0);
+        std::vector<uint32_t> opaque(pixels, pixels + size_t(BackBuffer.Width()) * size_t(BackBuffer.Height()));
+        for (uint32_t &p : opaque) p |= 0xFF000000u;
         std::string error;
-        if (!platform::SavePng(file, BackBuffer.DataPTR(0, 0), BackBuffer.Width(), BackBuffer.Height(), &error))
+        if (!platform::SavePng(file, opaque.data(), BackBuffer.Width(), BackBuffer.Height(), &error))
             platform::Fatal("cannot write the shot '" + file + "': " + error);
     }
 }

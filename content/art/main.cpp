@@ -1,0 +1,75 @@
+// starvane-art: draws every picture the game names into the game folder.
+//
+//   starvane-art --out DIR [--stamp FILE]   write the pictures (and touch FILE)
+//   starvane-art --sheet FILE.png           contact sheet of everything
+//   starvane-art --scene FILE.png           a mock frame of the game
+#include "content/art/catalogue.h"
+#include "content/art/preview.h"
+#include "platform/platform.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: starvane-art --out DIR [--stamp FILE] | --sheet FILE.png | --scene FILE.png\n");
+    return 2;
+}
+
+bool Save(const std::string &file, const art::Image &image) {
+    std::string error;
+    if (platform::SavePng(file, image.px.data(), image.w, image.h, &error))
+        return true;
+    std::fprintf(stderr, "starvane-art: %s\n", error.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::string out, stamp, sheet, scene;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return Usage();
+        if (arg == "--out")
+            out = argv[++i];
+        else if (arg == "--stamp")
+            stamp = argv[++i];
+        else if (arg == "--sheet")
+            sheet = argv[++i];
+        else if (arg == "--scene")
+            scene = argv[++i];
+        else
+            return Usage();
+    }
+    if (out.empty() && sheet.empty() && scene.empty())
+        return Usage();
+
+    auto start = std::chrono::steady_clock::now();
+    std::vector<art::Picture> pictures = art::BuildAll();
+    if (!out.empty()) {
+        std::string error;
+        if (!art::WriteAll(pictures, out, &error)) {
+            std::fprintf(stderr, "starvane-art: %s\n", error.c_str());
+            return 1;
+        }
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("starvane-art: %zu pictures written to %s in %.2f s\n", pictures.size(), out.c_str(), s);
+    }
+    if (!sheet.empty() && !Save(sheet, art::ContactSheet(pictures)))
+        return 1;
+    if (!scene.empty() && !Save(scene, art::ScenePreview(pictures)))
+        return 1;
+    if (!stamp.empty()) {
+        FILE *f = std::fopen(stamp.c_str(), "w");
+        if (!f || std::fclose(f) != 0) {
+            std::fprintf(stderr, "starvane-art: cannot write '%s'\n", stamp.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
