@@ -1,7 +1,386 @@
+// AVX2 blend family, masked twins and the region fills: eight pixels per
+// vector. The pieces of a row shorter than a vector (up to the first 32-byte
+// boundary, and after the last whole vector) run the same kernel on a masked
+// load and are written with a masked store, so they match bit for bit.
+// PAINT stays with the row copy of the SSE2 level.
+//
+// Compiled with -mavx2: include nothing that could bring in shared inline code.
+#include <immintrin.h>
+
+#include <cstdint>
+
 #include "vx_ops.h"
+
+namespace {
+
+using V = __m256i;
+
+template <class T>
+T *Row(T *p, int32_t y, int32_t pitch) {
+    return p + static_cast<intptr_t>(y) * pitch;
+}
+
+V Load8(const uint32_t *p) { return _mm256_loadu_si256(reinterpret_cast<const V *>(p)); }
+void Store8(uint32_t *p, V v) { _mm256_storeu_si256(reinterpret_cast<V *>(p), v); }
+// Lanes outside the tail read as zero and are not touched by the store.
+V LoadPart(const uint32_t *p, V lanes) { return _mm256_maskload_epi32(reinterpret_cast<const int *>(p), lanes); }
+void StorePart(uint32_t *p, V lanes, V v) { _mm256_maskstore_epi32(reinterpret_cast<int *>(p), lanes, v); }
+
+// The first n lanes, 0 <= n <= 8.
+V FirstLanes(int32_t n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// sign bit of c ? a : b, per 32-bit lane: blendv on floats tests only the sign.
+V SelectBySign(V c, V a, V b) {
+    return _mm256_castps_si256(
+        _mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(a), _mm256_castsi256_ps(c)));
+}
+
+// c ? a : b, per 32-bit lane (c is all ones or all zeros in each lane)
+V Select(V c, V a, V b) { return _mm256_blendv_epi8(b, a, c); }
+
+V Splat(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+
+// Byte channels of pixels 0-1 (Lo16) or 2-3 (Hi16) of each 128-bit half as
+// 16-bit lanes; Pack undoes the pair, with unsigned saturation.
+V Lo16(V v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
+V Hi16(V v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
+V Pack(V lo, V hi) { return _mm256_packus_epi16(lo, hi); }
+
+// Without unpacking: the even bytes (blue, red) of each pixel as 16-bit
+// lanes, the odd bytes (green, alpha) moved down into them, or the odd bytes
+// left in the high half of their lanes. Results recombine with one OR.
+V Even16(V v) { return _mm256_and_si256(v, _mm256_set1_epi32(0x00FF00FF)); }
+V Odd16(V v) { return _mm256_srli_epi16(v, 8); }
+V OddInPlace(V v) { return _mm256_and_si256(v, _mm256_set1_epi16(-256)); }
+
+// (s * f + d * g) >> 8 per channel, g = 256 - f, factors given for the even
+// and odd lanes. The sum is at most 65280, so an odd lane's result is its
+// sum's high byte, already in place.
+V Mix(V s, V d, V fe, V ge, V fo, V go) {
+    const V even = _mm256_add_epi16(_mm256_mullo_epi16(Even16(s), fe), _mm256_mullo_epi16(Even16(d), ge));
+    const V odd = _mm256_add_epi16(_mm256_mullo_epi16(Odd16(s), fo), _mm256_mullo_epi16(Odd16(d), go));
+    return _mm256_or_si256(_mm256_srli_epi16(even, 8), OddInPlace(odd));
+}
+
+// Each pixel's alpha in both of its 16-bit lanes (-128 picks a zero byte).
+V Alpha16(V v) {
+    const V pick = _mm256_setr_epi8(3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128, 15, -128,
+                                    3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128, 15, -128);
+    return _mm256_shuffle_epi8(v, pick);
+}
+
+// --- kernels ---------------------------------------------------------------
+
+struct Paint {
+    static constexpr bool kIgnoresDst = true;
+    V operator()(V s, V) const { return s; }
+};
+struct Add {
+    V operator()(V s, V d) const { return _mm256_adds_epu8(s, d); }
+};
+struct Add2D {
+    V operator()(V s, V d) const { return _mm256_avg_epu8(s, d); }
+};
+// The products use the odd bytes left in place (times 256), so that mulhi
+// yields a full 16-bit product whose high byte lands where it belongs.
+struct Mod {
+    V operator()(V s, V d) const {
+        const V even = _mm256_mulhi_epu16(_mm256_slli_epi16(s, 8), Even16(d));  // (s << 8) * d >> 16
+        return _mm256_or_si256(even, OddInPlace(_mm256_mulhi_epu16(OddInPlace(s), OddInPlace(d))));
+    }
+};
+struct Mod2X {
+    // min(255, p >> 7) is the high byte of p + p saturated to 16 bits
+    V operator()(V s, V d) const {
+        const V even = _mm256_mullo_epi16(Even16(s), Even16(d));
+        const V odd = _mm256_mulhi_epu16(OddInPlace(s), OddInPlace(d));
+        return _mm256_or_si256(_mm256_srli_epi16(_mm256_adds_epu16(even, even), 8),
+                               OddInPlace(_mm256_adds_epu16(odd, odd)));
+    }
+};
+struct MaxK {
+    V operator()(V s, V d) const { return _mm256_max_epu8(s, d); }
+};
+struct MinK {
+    V operator()(V s, V d) const { return _mm256_min_epu8(s, d); }
+};
+struct AlphaT {
+    V operator()(V s, V d) const { return SelectBySign(s, s, d); }
+};
+struct AlphaB {
+    V operator()(V s, V d) const {
+        const V a = Alpha16(s), b = _mm256_sub_epi16(_mm256_set1_epi16(256), a);
+        return Mix(s, d, a, b, a, b);
+    }
+};
+struct Blend {
+    V fe, ge, fo, go;  // factors of the even and odd lanes, and 256 minus them
+    explicit Blend(uint32_t k)
+        : fe(Even16(Splat(k))), ge(_mm256_sub_epi16(_mm256_set1_epi16(256), fe)),
+          fo(Odd16(Splat(k))), go(_mm256_sub_epi16(_mm256_set1_epi16(256), fo)) {}
+    V operator()(V s, V d) const { return Mix(s, d, fe, ge, fo, go); }
+};
+struct MoveByte {
+    __m128i from, to;
+    V keep;
+    MoveByte(int32_t chSrc, int32_t chDest)
+        : from(_mm_cvtsi32_si128(8 * (chSrc & 3))),
+          to(_mm_cvtsi32_si128(8 * (chDest & 3))),
+          keep(Splat(~(255u << (8 * (chDest & 3))))) {}
+    V operator()(V s, V d) const {
+        const V byte = _mm256_and_si256(_mm256_srl_epi32(s, from), Splat(255));
+        return _mm256_or_si256(_mm256_and_si256(d, keep), _mm256_sll_epi32(byte, to));
+    }
+};
+struct MoveBit {
+    V mbSrc, mbDest;
+    MoveBit(uint32_t s, uint32_t d) : mbSrc(Splat(s)), mbDest(Splat(d)) {}
+    // d with mbDest cleared, then mbDest set where the source test passes
+    V operator()(V s, V d) const {
+        const V fails = _mm256_cmpeq_epi32(_mm256_and_si256(s, mbSrc), _mm256_setzero_si256());
+        return _mm256_or_si256(_mm256_andnot_si256(mbDest, d), _mm256_andnot_si256(fails, mbDest));
+    }
+};
+struct VMulAdd {
+    static constexpr bool kIgnoresDst = true;
+    V mul, add;  // 16-bit lanes: factor bytes, and 2 * (a - 128)
+    VMulAdd(uint32_t m, uint32_t a)
+        : mul(Lo16(Splat(m))),
+          add(_mm256_sub_epi16(_mm256_slli_epi16(Lo16(Splat(a)), 1), _mm256_set1_epi16(256))) {}
+    // (s * m) >> 7 is 0..508, plus -256..254: within int16; the pack clamps to 0..255.
+    V operator()(V s, V) const {
+        return Pack(_mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(Lo16(s), mul), 7), add),
+                    _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(Hi16(s), mul), 7), add));
+    }
+};
+
+// --- walkers ---------------------------------------------------------------
+
+// Walks one row in steps of eight pixels: full(x) for whole vectors, part(x,
+// lanes) for the pieces before the first 32-byte boundary of the destination
+// and after the last whole vector. When the buffers share their alignment,
+// as rows of equal pitch do, every whole-vector load is then aligned too.
+template <class Full, class Part>
+void SpanRow(const uint32_t *d, int32_t width, const Full &full, const Part &part) {
+    int32_t x = static_cast<int32_t>((0u - static_cast<uint32_t>(reinterpret_cast<uintptr_t>(d) >> 2)) & 7u);
+    if (x >= width) {
+        part(0, FirstLanes(width));
+        return;
+    }
+    if (x > 0) part(0, FirstLanes(x));
+    for (; x + 16 <= width; x += 16) {
+        full(x);
+        full(x + 8);
+    }
+    if (x + 8 <= width) {
+        full(x);
+        x += 8;
+    }
+    if (x < width) part(x, FirstLanes(width - x));
+}
+
+template <class K>
+void Walk(const uint32_t *src, uint32_t *dst, int32_t width, int32_t height, int32_t srcPitch,
+          int32_t dstPitch, const K &k) {
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t *s = Row(src, y, srcPitch);
+        uint32_t *d = Row(dst, y, dstPitch);
+        SpanRow(
+            d, width, [&](int32_t x) { Store8(d + x, k(Load8(s + x), Load8(d + x))); },
+            [&](int32_t x, V lanes) {
+                StorePart(d + x, lanes, k(LoadPart(s + x, lanes), LoadPart(d + x, lanes)));
+            });
+    }
+}
+
+// Kernels whose result does not depend on the destination say so.
+template <class K>
+constexpr bool IgnoresDst = requires { K::kIgnoresDst; };
+
+// All-ones lanes where the mask test fails.
+V Fails(V m, V bits) { return _mm256_cmpeq_epi32(_mm256_and_si256(m, bits), _mm256_setzero_si256()); }
+
+// Whole vectors compute the rule everywhere and keep the old destination
+// where the mask does not select (writing an unchanged pixel back is
+// harmless); the partial pieces store only the selected lanes. There is no
+// skipping of unselected vectors: at the edges of mask runs the
+// mispredicted branch costs more than the traffic it saves.
+template <bool kInvert, class K>
+void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, int32_t width,
+                    int32_t height, uint32_t maskBits, int32_t srcPitch, int32_t dstPitch,
+                    int32_t maskPitch, const K &k) {
+    const V bits = Splat(maskBits);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t *s = Row(src, y, srcPitch);
+        uint32_t *d = Row(dst, y, dstPitch);
+        const uint32_t *m = Row(mask, y, maskPitch);
+        SpanRow(
+            d, width,
+            [&](int32_t x) {
+                const V fails = Fails(Load8(m + x), bits);
+                if constexpr (IgnoresDst<K>) {
+                    // No need to read the destination: a masked store writes the
+                    // selected lanes, which is faster here than load, blend, store.
+                    const V write = kInvert ? fails : _mm256_xor_si256(fails, _mm256_set1_epi32(-1));
+                    StorePart(d + x, write, k(Load8(s + x), _mm256_setzero_si256()));
+                } else {
+                    const V old = Load8(d + x), r = k(Load8(s + x), old);
+                    Store8(d + x, kInvert ? Select(fails, r, old) : Select(fails, old, r));
+                }
+            },
+            [&](int32_t x, V lanes) {
+                const V fails = Fails(LoadPart(m + x, lanes), bits);
+                const V write = kInvert ? _mm256_and_si256(fails, lanes) : _mm256_andnot_si256(fails, lanes);
+                StorePart(d + x, write, k(LoadPart(s + x, lanes), LoadPart(d + x, lanes)));
+            });
+    }
+}
+
+template <class K>
+void WalkMasked(const uint32_t *src, uint32_t *dst, const uint32_t *mask, int32_t width,
+                int32_t height, uint32_t maskBits, int32_t srcPitch, int32_t dstPitch,
+                int32_t maskPitch, int32_t notMask, const K &k) {
+    if (notMask != 0)
+        WalkMaskedRows<true>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
+    else
+        WalkMaskedRows<false>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
+}
+
+// --- exports ---------------------------------------------------------------
+
+template <class K>
+void Plain(VEXEL_TWO_BUFFER_ARGS) {
+    Walk(src, dst, width, height, srcPitch, dstPitch, K{});
+}
+
+template <class K>
+void Masked(VEXEL_MASKED_ARGS) {
+    WalkMasked(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, notMask, K{});
+}
+
+void BlendRows(VEXEL_TWO_BUFFER_ARGS, uint32_t k) {
+    Walk(src, dst, width, height, srcPitch, dstPitch, Blend(k));
+}
+void MaskBlendRows(VEXEL_MASKED_ARGS, uint32_t k) {
+    WalkMasked(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, notMask, Blend(k));
+}
+
+void MoveByteRows(VEXEL_TWO_BUFFER_ARGS, int32_t chSrc, int32_t chDest) {
+    Walk(src, dst, width, height, srcPitch, dstPitch, MoveByte(chSrc, chDest));
+}
+void MaskMoveByteRows(VEXEL_MASKED_ARGS, int32_t chSrc, int32_t chDest) {
+    WalkMasked(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, notMask,
+               MoveByte(chSrc, chDest));
+}
+
+void MoveBitRows(VEXEL_TWO_BUFFER_ARGS, uint32_t mbSrc, uint32_t mbDest) {
+    Walk(src, dst, width, height, srcPitch, dstPitch, MoveBit(mbSrc, mbDest));
+}
+void MaskMoveBitRows(VEXEL_MASKED_ARGS, uint32_t mbSrc, uint32_t mbDest) {
+    WalkMasked(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, notMask,
+               MoveBit(mbSrc, mbDest));
+}
+
+void VMulAddRows(VEXEL_TWO_BUFFER_ARGS, uint32_t mul, uint32_t add) {
+    Walk(src, dst, width, height, srcPitch, dstPitch, VMulAdd(mul, add));
+}
+void MaskVMulAddRows(VEXEL_MASKED_ARGS, uint32_t mul, uint32_t add) {
+    WalkMasked(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, notMask,
+               VMulAdd(mul, add));
+}
+
+// The fills reuse the walkers with the destination standing in for the
+// unused source, and a kernel that ignores both inputs.
+struct Fill {
+    static constexpr bool kIgnoresDst = true;
+    V colour;
+    V operator()(V, V) const { return colour; }
+};
+
+void ClearC(uint32_t *dst, int32_t width, int32_t height, int32_t dstPitch, uint32_t colour) {
+    Walk(dst, dst, width, height, dstPitch, dstPitch, Fill{Splat(colour)});
+}
+
+void MaskClearC(uint32_t *dst, const uint32_t *mask, int32_t width, int32_t height,
+                uint32_t maskBits, int32_t dstPitch, int32_t maskPitch, uint32_t colour,
+                int32_t notMask) {
+    WalkMasked(dst, dst, mask, width, height, maskBits, dstPitch, dstPitch, maskPitch, notMask,
+               Fill{Splat(colour)});
+}
+
+// Lanes count the positions whose test fails (cmpeq gives -1); per-lane
+// counts wrap modulo 2^32 and so does their sum, so the total is exact.
+int32_t MaskIntersect(const uint32_t *a, const uint32_t *b, int32_t width, int32_t height,
+                      int32_t aPitch, int32_t bPitch, uint32_t bits) {
+    const V mbits = Splat(bits), zero = _mm256_setzero_si256();
+    const V tail = FirstLanes(width & 7);
+    V fails0 = zero, fails1 = zero;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t *pa = Row(a, y, aPitch);
+        const uint32_t *pb = Row(b, y, bPitch);
+        int32_t x = 0;
+        for (; x + 16 <= width; x += 16) {
+            const V v0 = _mm256_and_si256(_mm256_and_si256(Load8(pa + x), Load8(pb + x)), mbits);
+            const V v1 = _mm256_and_si256(_mm256_and_si256(Load8(pa + x + 8), Load8(pb + x + 8)), mbits);
+            fails0 = _mm256_sub_epi32(fails0, _mm256_cmpeq_epi32(v0, zero));
+            fails1 = _mm256_sub_epi32(fails1, _mm256_cmpeq_epi32(v1, zero));
+        }
+        if (x + 8 <= width) {
+            const V v = _mm256_and_si256(_mm256_and_si256(Load8(pa + x), Load8(pb + x)), mbits);
+            fails0 = _mm256_sub_epi32(fails0, _mm256_cmpeq_epi32(v, zero));
+            x += 8;
+        }
+        if (x < width) {
+            // lanes past the tail load as zero and would count as failing
+            const V v = _mm256_and_si256(_mm256_and_si256(LoadPart(pa + x, tail), LoadPart(pb + x, tail)), mbits);
+            fails1 = _mm256_sub_epi32(fails1, _mm256_and_si256(_mm256_cmpeq_epi32(v, zero), tail));
+        }
+    }
+    const V sum8 = _mm256_add_epi32(fails0, fails1);
+    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(sum8), _mm256_extracti128_si256(sum8, 1));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+    const uint32_t fails = static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
+    return static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(height) - fails);
+}
+
+}  // namespace
 
 namespace vx {
 
-void FillBlendAvx2(Ops &) {}
+void FillBlendAvx2(Ops &ops) {
+    ops.CLEAR_C = ClearC;
+    ops.MASK_CLEAR_C = MaskClearC;
+    ops.MASK_INTERSECT = MaskIntersect;
+
+    ops.ADD_ = Plain<Add>;
+    ops.ADD_2D = Plain<Add2D>;
+    ops.MOD_ = Plain<Mod>;
+    ops.MOD_2X = Plain<Mod2X>;
+    ops.MAX_ = Plain<MaxK>;
+    ops.MIN_ = Plain<MinK>;
+    ops.ALPHA_T = Plain<AlphaT>;
+    ops.ALPHA_B = Plain<AlphaB>;
+    ops.BLEND = BlendRows;
+    ops.MOVE_BYTE = MoveByteRows;
+    ops.MOVE_BIT = MoveBitRows;
+    ops.V_MUL_ADD = VMulAddRows;
+
+    ops.MASK_PAINT = Masked<Paint>;
+    ops.MASK_ADD = Masked<Add>;
+    ops.MASK_ADD_2D = Masked<Add2D>;
+    ops.MASK_MOD = Masked<Mod>;
+    ops.MASK_MOD_2X = Masked<Mod2X>;
+    ops.MASK_MAX = Masked<MaxK>;
+    ops.MASK_MIN = Masked<MinK>;
+    ops.MASK_ALPHA_T = Masked<AlphaT>;
+    ops.MASK_ALPHA_B = Masked<AlphaB>;
+    ops.MASK_BLEND = MaskBlendRows;
+    ops.MASK_MOVE_BYTE = MaskMoveByteRows;
+    ops.MASK_MOVE_BIT = MaskMoveBitRows;
+    ops.MASK_V_MUL_ADD = MaskVMulAddRows;
+}
 
 }  // namespace vx
