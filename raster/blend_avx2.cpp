@@ -42,6 +42,11 @@ V Select(V c, V a, V b) { return _mm256_blendv_epi8(b, a, c); }
 
 V Splat(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
 
+// Regions of a few hundred kilobytes come from L3, where the hardware
+// prefetcher alone leaves the heavier kernels waiting; asking for the line
+// 1 KiB ahead of each stream keeps them at memory speed.
+void Ahead(const uint32_t *p) { _mm_prefetch(reinterpret_cast<const char *>(p + 256), _MM_HINT_T0); }
+
 // Byte channels of pixels 0-1 (Lo16) or 2-3 (Hi16) of each 128-bit half as
 // 16-bit lanes; Pack undoes the pair, with unsigned saturation.
 V Lo16(V v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
@@ -160,10 +165,11 @@ struct VMulAdd {
 
 // Walks one row in steps of eight pixels: full(x) for whole vectors, part(x,
 // lanes) for the pieces before the first 32-byte boundary of the destination
-// and after the last whole vector. When the buffers share their alignment,
-// as rows of equal pitch do, every whole-vector load is then aligned too.
-template <class Full, class Part>
-void SpanRow(const uint32_t *d, int32_t width, const Full &full, const Part &part) {
+// and after the last whole vector, ahead(x) once per 64-byte line. When the
+// buffers share their alignment, as rows of equal pitch do, every
+// whole-vector load is then aligned too.
+template <class Full, class Part, class Ahead>
+void SpanRow(const uint32_t *d, int32_t width, const Full &full, const Part &part, const Ahead &ahead) {
     int32_t x = static_cast<int32_t>((0u - static_cast<uint32_t>(reinterpret_cast<uintptr_t>(d) >> 2)) & 7u);
     if (x >= width) {
         part(0, FirstLanes(width));
@@ -171,6 +177,7 @@ void SpanRow(const uint32_t *d, int32_t width, const Full &full, const Part &par
     }
     if (x > 0) part(0, FirstLanes(x));
     for (; x + 16 <= width; x += 16) {
+        ahead(x);
         full(x);
         full(x + 8);
     }
@@ -180,6 +187,10 @@ void SpanRow(const uint32_t *d, int32_t width, const Full &full, const Part &par
     }
     if (x < width) part(x, FirstLanes(width - x));
 }
+
+// Kernels whose result does not depend on the destination say so.
+template <class K>
+constexpr bool IgnoresDst = requires { K::kIgnoresDst; };
 
 template <class K>
 void Walk(const uint32_t *src, uint32_t *dst, int32_t width, int32_t height, int32_t srcPitch,
@@ -191,13 +202,14 @@ void Walk(const uint32_t *src, uint32_t *dst, int32_t width, int32_t height, int
             d, width, [&](int32_t x) { Store8(d + x, k(Load8(s + x), Load8(d + x))); },
             [&](int32_t x, V lanes) {
                 StorePart(d + x, lanes, k(LoadPart(s + x, lanes), LoadPart(d + x, lanes)));
+            },
+            [&](int32_t x) {
+                Ahead(s + x);
+                // a destination that is only written gains nothing from being read early
+                if constexpr (!IgnoresDst<K>) Ahead(d + x);
             });
     }
 }
-
-// Kernels whose result does not depend on the destination say so.
-template <class K>
-constexpr bool IgnoresDst = requires { K::kIgnoresDst; };
 
 // All-ones lanes where the mask test fails.
 V Fails(V m, V bits) { return _mm256_cmpeq_epi32(_mm256_and_si256(m, bits), _mm256_setzero_si256()); }
@@ -234,6 +246,11 @@ void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, in
                 const V fails = Fails(LoadPart(m + x, lanes), bits);
                 const V write = kInvert ? _mm256_and_si256(fails, lanes) : _mm256_andnot_si256(fails, lanes);
                 StorePart(d + x, write, k(LoadPart(s + x, lanes), LoadPart(d + x, lanes)));
+            },
+            [&](int32_t x) {
+                Ahead(s + x);
+                Ahead(m + x);
+                if constexpr (!IgnoresDst<K>) Ahead(d + x);
             });
     }
 }

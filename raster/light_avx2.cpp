@@ -22,6 +22,9 @@ void StoreTail(uint32_t *p, __m256i tail, __m256i v) {
     _mm256_maskstore_epi32(reinterpret_cast<int *>(p), tail, v);
 }
 
+// The line 1 KiB ahead, for walks that run at memory speed.
+void Ahead(const uint32_t *p) { _mm_prefetch(reinterpret_cast<const char *>(p + 256), _MM_HINT_T0); }
+
 // All-ones in the lanes the operation writes.
 struct MaskTest {
     __m256i bits, flip;
@@ -37,7 +40,8 @@ struct MaskTest {
 // A kernel turns eight source pixels into eight results; Run and Skip both
 // move it on by eight columns, Row(y) starts row y. Masked walks skip blocks
 // with nothing to write, except for kCheap kernels, where computing every
-// block and blending beats the branch on mixed masks.
+// block beats the branch on mixed masks; their masked store spares reading
+// the destination, and the two input streams are fetched ahead.
 template <class K>
 void Walk(const uint32_t *src, uint32_t *dst, int32_t width, int32_t height, int32_t srcPitch,
           int32_t dstPitch, K k) {
@@ -61,7 +65,9 @@ void WalkMasked(const uint32_t *src, uint32_t *dst, const uint32_t *mask, int32_
         for (; x + 8 <= width; x += 8) {
             __m256i sel = test(Load(mask + x));
             if constexpr (K::kCheap) {
-                Store(dst + x, _mm256_blendv_epi8(Load(dst + x), k.Run(Load(src + x)), sel));
+                Ahead(src + x);
+                Ahead(mask + x);
+                _mm256_maskstore_epi32(reinterpret_cast<int *>(dst + x), sel, k.Run(Load(src + x)));
             } else if (_mm256_testz_si256(sel, sel)) {
                 k.Skip();
             } else {

@@ -10,3 +10,8 @@ void DoFrame();
 void UpdateWorld();
 void DrawFrozenWorld();
 void PlayerDestroyed();
+void LevelComplete();
+// State 14 at the menu step: load the level named after Level, fit the ship,
+// create it. A level that cannot be loaded is reported and leads back to the
+// shop with nothing changed.
+void StartMission();

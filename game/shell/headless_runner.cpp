@@ -9,10 +9,16 @@
 #include <functional>
 #include <sstream>
 
+#include "game/actors/cls_entity.h"
+#include "game/combat/mdl_physic.h"
 #include "game/shell/frm_main.h"
 #include "game/shell/game_states.h"
 #include "game/shell/mdl_game.h"
 #include "game/shell/settings.h"
+#include "game/ui/mdl_items.h"
+#include "game/ui/mdl_shop.h"
+#include "game/ui/mdl_ui.h"
+#include "game/world/mdl_level.h"
 
 namespace {
 
@@ -35,6 +41,41 @@ std::string JsonString(const std::string &s) {
 
 std::string JsonInt(int64_t v) { return std::to_string(v); }
 
+// Shortest text that reads back as the same float.
+std::string JsonFloat(float v) {
+    if (!std::isfinite(v)) return "null";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", double(v));
+    return buf;
+}
+
+std::string JsonActors() {
+    std::string out = "[";
+    for (int slot = 0; slot < kMaxActors; ++slot) {
+        if (!Actors[slot]) continue;
+        if (out.size() > 1) out += ", ";
+        out += "{\"slot\": " + JsonInt(slot) + ", \"class\": " + JsonInt(Actors[slot]->classname()) + "}";
+    }
+    return out + "]";
+}
+
+std::string JsonBodies() {
+    std::string out = "[";
+    for (int i = 0; i < kMaxBodies; ++i) {
+        const Body &b = Bodies[i];
+        if (b.Kind == 0) continue;
+        if (out.size() > 1) out += ", ";
+        out += "{\"index\": " + JsonInt(i) + ", \"ClassName\": " + JsonString(b.ClassName) +
+               ", \"X\": " + JsonFloat(b.X) + ", \"Y\": " + JsonFloat(b.Y) + "}";
+    }
+    return out + "]";
+}
+
+bool PlayerPresent() {
+    return PlayerSlot >= 0 && PlayerSlot < kMaxActors && Actors[PlayerSlot] && PlayerBody >= 0 &&
+           PlayerBody < kMaxBodies && Bodies[PlayerBody].Kind != 0;
+}
+
 struct ReportField {
     const char *name;
     std::function<std::string()> value;
@@ -53,6 +94,18 @@ const std::vector<ReportField> &ReportFields() {
         {"Shield", [] { return JsonInt(Shield); }},
         {"Engine", [] { return JsonInt(Engine); }},
         {"Generator", [] { return JsonInt(Generator); }},
+        {"Selection", [] { return JsonInt(Selection); }},
+        {"ShopMoney", [] { return JsonInt(ShopMoney); }},
+        {"LevelCredits", [] { return JsonInt(LevelCredits); }},
+        {"HullFraction", [] { return JsonFloat(HullFraction); }},
+        {"ShieldFraction", [] { return JsonFloat(ShieldFraction); }},
+        {"EnergyFraction", [] { return JsonFloat(EnergyFraction); }},
+        {"CameraX", [] { return JsonInt(CameraX); }},
+        {"CameraY", [] { return JsonInt(CameraY); }},
+        {"PlayerX", [] { return PlayerPresent() ? JsonFloat(Bodies[PlayerBody].X) : "null"; }},
+        {"PlayerY", [] { return PlayerPresent() ? JsonFloat(Bodies[PlayerBody].Y) : "null"; }},
+        {"actors", [] { return JsonActors(); }},
+        {"bodies", [] { return JsonBodies(); }},
         {"settingsFile", [] { return JsonString(platform::SettingsPath()); }},
     };
     return fields;

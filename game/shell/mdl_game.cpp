@@ -1,6 +1,13 @@
 #include "game/shell/mdl_game.h"
 
+#include "game/combat/mdl_bullets.h"
+#include "game/effects/mdl_particle.h"
+#include "game/gfx/mdl_lights.h"
 #include "game/shell/game_states.h"
+#include "game/ui/mdl_items.h"
+#include "game/ui/mdl_shop.h"
+#include "game/ui/mdl_ui.h"
+#include "game/world/mdl_level.h"
 #include "platform/platform.h"
 
 Vexel_Sprite BackBuffer;
@@ -22,11 +29,13 @@ void InitGame() {
     ResetImages();
     LoadImage("notex.bmp");
     NullImage = LoadImage("null.png");  // level objects without a picture
-    // Lights, particles, the equipment catalogue, the level graphics and the
-    // bullet graphics are set up here, in that order, as they arrive.
-    // Menus: BuildMenus goes here and sets GameState = 1; until then:
-    GameState = 1;
-    // Shop: BuildShop goes here.
+    InitLights();
+    InitParticles();
+    BuildCatalogue();
+    InitLevelGraphics();
+    InitBulletGraphics();
+    BuildMenus();  // GameState = 1
+    BuildShop();
 }
 
 int16_t AddImage() {

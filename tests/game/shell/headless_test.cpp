@@ -60,6 +60,18 @@ TEST_F(HeadlessRun, ARunEndedByClosingWritesAllEightKeysAndTheReport) {
               "  \"Shield\": 0,\n"
               "  \"Engine\": 0,\n"
               "  \"Generator\": 0,\n"
+              "  \"Selection\": 1,\n"
+              "  \"ShopMoney\": 0,\n"
+              "  \"LevelCredits\": 0,\n"
+              "  \"HullFraction\": 0,\n"
+              "  \"ShieldFraction\": 0,\n"
+              "  \"EnergyFraction\": 0,\n"
+              "  \"CameraX\": 0,\n"
+              "  \"CameraY\": 0,\n"
+              "  \"PlayerX\": null,\n"
+              "  \"PlayerY\": null,\n"
+              "  \"actors\": [],\n"
+              "  \"bodies\": [],\n"
               "  \"settingsFile\": \"" + SettingsFile() + "\"\n"
               "}\n");
 }
@@ -94,12 +106,12 @@ TEST_F(HeadlessRun, IdenticalRunsGiveIdenticalShotsAndReports) {
     EXPECT_NE(reports[0].find("\"caption\": \"100\""), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find("\"Level\": 2"), std::string::npos) << reports[0];
 
-    // The main menu's frame: the world cleared to dim black.
+    // The main menu's frame: the world cleared to black, shown opaque as in the window.
     platform::Image shot;
     ASSERT_TRUE(platform::LoadImageFile(dir / "a0.png", shot));
     ASSERT_EQ(shot.width, 800);
     ASSERT_EQ(shot.height, 600);
-    EXPECT_EQ(shot.pixels[300 * 800 + 400], 0x80000000u);
+    EXPECT_EQ(shot.pixels[300 * 800 + 400], 0xFF000000u);
 }
 
 TEST_F(HeadlessRun, TimedemoPrintsOneLine) {

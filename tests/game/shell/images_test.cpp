@@ -93,7 +93,7 @@ TEST_F(ShellImages, InitGameTakesSlotsZeroAndOne) {
     testing::internal::CaptureStderr();
     InitGame();
     testing::internal::GetCapturedStderr();
-    ASSERT_EQ(ImageCount, 1);
+    ASSERT_GE(ImageCount, 1);  // the other modules load theirs after these two
     EXPECT_EQ(ImageNames[0], "notex.bmp");
     EXPECT_EQ(ImageNames[1], "null.png");
     EXPECT_EQ(NullImage, 1);

@@ -1,0 +1,169 @@
+#include "game/combat/mdl_physic.h"
+
+#include <cmath>
+
+#include "game/actors/cls_entity.h"
+#include "game/effects/mdl_particle.h"
+#include "game/shell/frm_main.h"
+#include "game/world/mdl_level.h"
+#include "platform/platform.h"
+
+Body Bodies[kMaxBodies];
+
+namespace {
+
+bool ValidBody(int i) { return i >= 0 && i < kMaxBodies; }
+
+// The owner's actor, or null for ownerless bodies and owners already gone.
+clsEntity *OwnerOf(const Body &b) {
+    if (b.Owner < 0 || b.Owner >= kMaxActors) return nullptr;
+    return Actors[b.Owner].get();
+}
+
+double FrameSeconds() { return double(FrameDelta) / double(platform::kTicksPerSecond); }
+
+}  // namespace
+
+int16_t CreateBody(int16_t owner, int16_t kind, float x, float y, float radius, int16_t team) {
+    for (int i = 0; i < kMaxBodies; ++i) {
+        if (Bodies[i].Kind != 0) continue;
+        Body &b = Bodies[i];
+        b = Body{};
+        b.Owner = owner;
+        b.Kind = kind;
+        b.X = x;
+        b.Y = y;
+        b.Radius = radius;
+        b.RadiusSq = radius * radius;
+        b.Team = team;
+        return static_cast<int16_t>(i);
+    }
+    return -1;
+}
+
+void ResetBodies() {
+    for (Body &b : Bodies) b = Body{};
+}
+
+int CollideCircleRect(int16_t i, int16_t j) {
+    const Body &b = Bodies[i];
+    const Block &k = Blocks[j];
+    const double hw = k.w / 2.0, hh = k.h / 2.0;
+    const double dx = std::fabs(double(b.X) - k.x1 - hw);
+    const double dy = std::fabs(double(b.Y) - k.y1 - hh);
+    // Touching exactly counts as contact.
+    if (hw + b.Radius < dx || hh + b.Radius < dy) return 0;
+    if (dx < hw) return 1;
+    if (dy < hh) return 2;
+    const double ex = dx - hw, ey = dy - hh;
+    if (double(b.Radius) * b.Radius > ex * ex + ey * ey) return 3;
+    return 0;
+}
+
+void ResolveCollision(int16_t i, int16_t j, int side) {
+    Body &b = Bodies[i];
+    const Block &k = Blocks[j];
+    const float bounce = k.Bounce2;
+    // The 2-pixel gap on faces and the 4-pixel push on corners keep the body
+    // clear of the block at the next test.
+    if (side == 1) {
+        b.VY = -b.VY * bounce;
+        float contactY;
+        if (k.y1 > b.Y) {
+            b.Y = float(k.y1) - b.Radius - 2;
+            contactY = k.y1;
+        } else {
+            b.Y = float(k.y2) + b.Radius + 2;
+            contactY = k.y2;
+        }
+        if (clsEntity *o = OwnerOf(b)) o->Hit(b.PrevVX, b.PrevVY, b.VX, b.VY, j, b.X, contactY);
+    } else if (side == 2) {
+        b.VX = -b.VX * bounce;
+        float contactX;
+        if (k.x1 > b.X) {
+            b.X = float(k.x1) - b.Radius - 2;
+            contactX = k.x1;
+        } else {
+            b.X = float(k.x2) + b.Radius + 2;
+            contactX = k.x2;
+        }
+        if (clsEntity *o = OwnerOf(b)) o->Hit(b.PrevVX, b.PrevVY, b.VX, b.VY, j, contactX, b.Y);
+    } else if (side == 3) {
+        b.VX = std::fabs(b.VX);
+        b.VY = std::fabs(b.VY);
+        const float px = b.X < k.x1 ? k.x1 : k.x2;
+        const float py = k.y1 > b.Y ? k.y1 : k.y2;
+        if (clsEntity *o = OwnerOf(b)) o->Hit(b.PrevVX, b.PrevVY, b.VX, b.VY, j, px, py);
+        const double ox = double(b.X) - px, oy = double(b.Y) - py;
+        const double dist = std::sqrt(ox * ox + oy * oy);
+        double nx, ny;
+        if (dist > 0) {
+            nx = ox / dist;
+            ny = oy / dist;
+        } else {
+            // Centre exactly on the corner: push out diagonally, away from the block.
+            const double s = std::sqrt(0.5);
+            nx = px > k.x1 + k.w / 2.0 ? s : -s;
+            ny = py > k.y1 + k.h / 2.0 ? s : -s;
+        }
+        b.VX = float(nx * b.VX);
+        b.VY = float(ny * b.VY);
+        const double push = b.Radius - dist + 4;
+        b.X = float(b.X + nx * push);
+        b.Y = float(b.Y + ny * push);
+    }
+}
+
+void MoveBody(int16_t i) {
+    if (!ValidBody(i)) return;
+    Body &b = Bodies[i];
+    if (b.Kind == 0) return;
+    b.PrevVX = b.VX;
+    b.PrevVY = b.VY;
+    const double dt = FrameSeconds();
+    b.X = float(b.X + dt * b.VX);
+    b.Y = float(b.Y + dt * b.VY);
+    for (int j = 0; j <= LastBlock && j < kMaxBlocks; ++j) {
+        if (!Blocks[j].Active) continue;
+        const int side = CollideCircleRect(i, static_cast<int16_t>(j));
+        if (side == 0) continue;
+        if (Blocks[j].Crush) b.CrushCount = static_cast<int16_t>(b.CrushCount + 1);
+        ResolveCollision(i, static_cast<int16_t>(j), side);
+        if (b.Explosive) Explode(i);
+    }
+    // One crushing block is a wall; two at once squeeze the body to death.
+    if (b.CrushCount > 1)
+        if (clsEntity *o = OwnerOf(b)) o->Damage(99999, 0, 0, 0, 5);
+    if (b.Team != 2 && b.Explosive && ValidBody(PlayerBody)) {
+        const Body &p = Bodies[PlayerBody];
+        const double ox = double(b.X) - p.X, oy = double(b.Y) - p.Y;
+        if (std::sqrt(ox * ox + oy * oy) < double(p.Radius) + b.FuseDistance) Explode(i);
+    }
+    b.CrushCount = 0;
+}
+
+void Explode(int16_t i) {
+    if (!ValidBody(i)) return;
+    Body &e = Bodies[i];
+    SpawnExplosion(e.X, e.Y);
+    for (int k = 0; k < kMaxBodies; ++k) {
+        Body &t = Bodies[k];
+        if (t.Kind != 1 || t.BlastProof) continue;
+        const double ox = double(t.X) - e.X, oy = double(t.Y) - e.Y;
+        double d = std::sqrt(ox * ox + oy * oy);
+        // The centre itself: no direction to push, but the damage still lands.
+        if (d == 0) d = 0.1;
+        const double nx = ox / d, ny = oy / d;
+        if (!(d < e.BlastRadius)) continue;
+        // The enemy side feels blasts twice as strongly.
+        const double g = t.Team == 2 ? d : d / 2;
+        t.VX = float(t.VX + nx * e.BlastImpulse / g);
+        t.VY = float(t.VY + ny * e.BlastImpulse / g);
+        // The point reported is on k's surface, facing the blast.
+        if (clsEntity *o = OwnerOf(t))
+            o->Damage(float(e.BlastDamage / g), i, float(t.X - nx * t.Radius),
+                      float(t.Y - ny * t.Radius), 4);
+    }
+    e.Explosive = false;
+    e.Kind = 0;
+}

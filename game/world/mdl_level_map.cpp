@@ -1,0 +1,200 @@
+// The map on screen: tile sets, the 3 x 3 chunk cache around the camera, the
+// skies and the camera itself.
+#include <cmath>
+
+#include "game/actors/cls_entity.h"
+#include "game/combat/mdl_physic.h"
+#include "game/gfx/mdl_lights.h"
+#include "game/shell/frm_main.h"
+#include "game/shell/mdl_game.h"
+#include "game/world/mdl_level.h"
+
+int16_t CameraX = 0, CameraY = 0;
+
+TileKind TileKinds[kTileKinds];
+Vexel_Sprite LowerChunks[9], UpperChunks[9];
+Vexel_Sprite ChunkNormals, ChunkLight, ChunkLightWork, OpaqueBlack;
+int16_t Sky = -1, SkyParallax = -1;
+int32_t ChunkOriginX = -1, ChunkOriginY = -1;
+float LookAheadX = 0, LookAheadY = 0;
+int64_t ChunkRebuilds = 0;
+
+namespace {
+
+// Blend modes of the sprite class.
+constexpr int32_t kOwnOp = 0, kPaint = 1, kAlphaB = 3, kAdd = 5, kMod = 6;
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr int32_t kTile = 50;
+
+const Vexel_Sprite &Picture(int16_t slot) {
+    static const Vexel_Sprite none;
+    if (slot < 0 || size_t(slot) >= Images.size()) return none;
+    return Images[size_t(slot)];
+}
+
+int16_t Round16(double v) {
+    const double r = std::nearbyint(v);
+    if (!(r == r)) return 0;
+    return static_cast<int16_t>(r < INT16_MIN ? INT16_MIN : r > INT16_MAX ? INT16_MAX : r);
+}
+
+int16_t NewTile(int32_t op) {
+    const int16_t slot = AddImage();
+    Images[size_t(slot)].Init(kTile, kTile, op);
+    return slot;
+}
+
+void RebuildChunk(int col, int row) {
+    Vexel_Sprite &lower = LowerChunks[col + 3 * row];
+    Vexel_Sprite &upper = UpperChunks[col + 3 * row];
+    ChunkNormals.ClearBuffer(0);
+    lower.ClearBuffer(0);
+    upper.ClearBuffer(0);
+
+    // The chunk's world origin.
+    const int32_t ox = col * kSquare - ChunkOriginX, oy = row * kSquare - ChunkOriginY;
+    for (int i = 0; i <= LastDrawRect && i < kMaxDrawRects; ++i) {
+        const DrawRect &r = DrawRects[i];
+        if (r.kind < 0 || r.kind >= kTileKinds || r.edgeMask < 0 || r.edgeMask > 15) continue;
+        const TileKind &k = TileKinds[r.kind];
+        lower.TileDraw(Picture(k.Tiles[r.edgeMask]), r.x1 - ox, r.y1 - oy, r.w, r.h, -r.x1, -r.y1, kOwnOp);
+        ChunkNormals.TileDraw(Picture(k.Normals[r.edgeMask]), r.x1 - ox, r.y1 - oy, r.w, r.h, -r.x1,
+                              -r.y1, kPaint);
+    }
+
+    const int32_t u = ox / kSquare, v = oy / kSquare;
+    if (u >= 0 && v >= 0 && u < PatchGridW && v < PatchGridH) {
+        for (const Patch &p : ChunkPatches[size_t(u) + size_t(PatchGridW) * size_t(v)]) {
+            if (p.Upper) {
+                upper.Draw(Picture(p.image), p.x, p.y, kPaint);
+            } else {
+                lower.Draw(Picture(p.image), p.x, p.y, p.Opaque ? kPaint : kAlphaB);
+                ChunkNormals.Draw(Picture(p.normalImage), p.x, p.y, kAlphaB);
+            }
+        }
+    }
+
+    ChunkLight.ClearBuffer(kOpaqueBlack);
+    ChunkLightWork.ClearBuffer(kOpaqueBlack);
+    LightChunk(ChunkNormals, ChunkLight, ChunkLightWork, static_cast<float>(-ox),
+               static_cast<float>(-oy));
+    ChunkNormals.Draw(OpaqueBlack, 0, 0, kAdd);
+    // Both layers take the light made from the lower layer's normals.
+    lower.Draw(ChunkNormals, 0, 0, kMod);
+    upper.Draw(ChunkNormals, 0, 0, kMod);
+    ++ChunkRebuilds;
+}
+
+}  // namespace
+
+void InitLevelGraphics() {
+    for (Vexel_Sprite *s : {&ChunkLight, &ChunkLightWork, &ChunkNormals, &OpaqueBlack})
+        s->Init(kSquare, kSquare, 0);
+    OpaqueBlack.ClearBuffer(kOpaqueBlack);
+    for (int i = 0; i < 9; ++i) {
+        LowerChunks[i].Init(kSquare, kSquare, 0);
+        UpperChunks[i].Init(kSquare, kSquare, 0);
+    }
+    InvalidateChunks();
+    Sky = LoadImage("sky.png");
+    SkyParallax = LoadImage("sky2.png");
+    for (int k = 0; k < kTileKinds; ++k) {
+        TileKinds[k].Level = TileLevel(k);
+        TileKinds[k].Alpha = TileAlpha(k);
+        TileKinds[k].Passable = TilePassable(k);
+    }
+    LoadTileSet("Tiles\\0", 0);
+    LoadTileSet("Tiles\\1", 1);
+    LoadTileSet("Tiles\\2", 2);
+    LoadTileSet("Tiles\\3", 3);
+    LoadTileSet("Tiles\\3", 4);  // kinds 3 and 4 differ only in height
+}
+
+void LoadTileSet(const std::string &name, int kind) {
+    if (kind < 0 || kind >= kTileKinds) return;
+    TileKind &k = TileKinds[kind];
+    // A missing sheet stays empty and leaves its tiles transparent.
+    Vexel_Sprite tiles, normals, patches, patchNormals;
+    tiles.LoadFromFile(name + ".png", 0, 0, 0);
+    normals.LoadFromFile(name + "Norm.png", 0, 0, 0);
+    patches.LoadFromFile(name + "Patch.png", 0, 0, 0);
+    patchNormals.LoadFromFile(name + "PatchNorm.png", 0, 0, 0);
+    for (int m = 0; m < 16; ++m) {
+        k.Tiles[m] = NewTile(k.Alpha ? kAlphaB : kPaint);
+        k.Normals[m] = NewTile(kPaint);
+        const int32_t sx = -kTile * (m % 4), sy = -kTile * (m / 4);
+        Images[size_t(k.Tiles[m])].TileDraw(tiles, 0, 0, kTile, kTile, sx, sy, kOwnOp);
+        Images[size_t(k.Normals[m])].TileDraw(normals, 0, 0, kTile, kTile, sx, sy, kOwnOp);
+    }
+    for (int p = 0; p < 4; ++p) {
+        k.Patches[p] = NewTile(kAlphaB);
+        k.PatchNormals[p] = NewTile(kPaint);
+        const int32_t sx = -kTile * (p % 2), sy = -kTile * (p / 2);
+        Images[size_t(k.Patches[p])].TileDraw(patches, 0, 0, kTile, kTile, sx, sy, kPaint);
+        Images[size_t(k.PatchNormals[p])].TileDraw(patchNormals, 0, 0, kTile, kTile, sx, sy, kPaint);
+    }
+}
+
+void InvalidateChunks() { ChunkOriginX = ChunkOriginY = -1; }
+
+void DrawLevel() {
+    const int32_t K = CameraX, L = CameraY;
+    const int32_t gx = (K / kSquare) * kSquare, gy = (L / kSquare) * kSquare;  // truncating
+    if (gx != ChunkOriginX || gy != ChunkOriginY) {
+        const int32_t px = ChunkOriginX, py = ChunkOriginY;
+        ChunkOriginX = gx;
+        ChunkOriginY = gy;
+        bool stale[9];
+        for (bool &s : stale) s = true;
+        if (gx == px && py - gy == -kSquare) {
+            // One chunk up: the old rows 0 and 1 are the new rows 1 and 2.
+            for (int col = 0; col < 3; ++col) {
+                for (Vexel_Sprite *layer : {LowerChunks, UpperChunks}) {
+                    layer[col + 6].Draw(layer[col + 3], 0, 0, kPaint);
+                    layer[col + 3].Draw(layer[col], 0, 0, kPaint);
+                }
+                stale[col + 3] = stale[col + 6] = false;
+            }
+        }
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 3; ++row)
+                if (stale[col + 3 * row]) RebuildChunk(col, row);
+    }
+
+    BackBuffer.Draw(Picture(Sky), 0, 0, kPaint);
+    // The parallax layer moves at a twentieth of the camera's speed.
+    BackBuffer.TileDraw(Picture(SkyParallax), 0, 0, 800, 600, Round16(K / 20.0), Round16(L / 20.0),
+                        kAlphaB);
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            BackBuffer.Draw(LowerChunks[col + 3 * row], col * kSquare - ChunkOriginX + K,
+                            row * kSquare - ChunkOriginY + L, kAlphaB);
+}
+
+void DrawUpperLayer() {
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            BackBuffer.Draw(UpperChunks[col + 3 * row], col * kSquare - ChunkOriginX + CameraX,
+                            row * kSquare - ChunkOriginY + CameraY, kAlphaB);
+}
+
+void UpdateCamera() {
+    if (ScrollMode) {
+        // The scroll window is the screen.
+        CameraX = static_cast<int16_t>(-ScrollX);
+        CameraY = static_cast<int16_t>(-ScrollY);
+        return;
+    }
+    if (PlayerBody < 0 || PlayerBody >= kMaxBodies) return;
+    const Body &b = Bodies[PlayerBody];
+    float speed = std::sqrt(b.VX * b.VX + b.VY * b.VY);
+    if (speed == 0) speed = 0.1f;
+    const float tx = b.VX / speed * 50, ty = b.VY / speed * 50;
+    const double dt = double(FrameDelta) / double(platform::kTicksPerSecond);
+    // A first-order lag with a time constant of one second.
+    LookAheadX = static_cast<float>(LookAheadX + (tx - LookAheadX) / 1.0 * dt);
+    LookAheadY = static_cast<float>(LookAheadY + (ty - LookAheadY) / 1.0 * dt);
+    const int32_t q = static_cast<int32_t>(Round16(b.Radius)) / 2;
+    CameraX = Round16(400.0 - b.X - q - LookAheadX);
+    CameraY = Round16(300.0 - b.Y - q - LookAheadY);
+}

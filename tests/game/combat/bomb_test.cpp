@@ -1,0 +1,133 @@
+// Bombs: lifetime, the wall, the player bomb's proximity scan, the enemy
+// bomb's fuse on the player, and the full table.
+#include <gtest/gtest.h>
+
+#include "game/actors/cls_entity.h"
+#include "game/combat/mdl_bomb.h"
+#include "game/combat/mdl_physic.h"
+#include "game/effects/mdl_particle.h"
+#include "game/shell/frm_main.h"
+#include "game/shell/mdl_game.h"
+#include "game/world/mdl_level.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+constexpr int64_t kNoon = 43200 * platform::kTicksPerSecond;
+constexpr int64_t kFive = 5 * platform::kTicksPerSecond;
+constexpr int kExplosion = 31;  // particles of one explosion
+
+class BombTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::Reset();
+        headless::SetClock(kNoon, 0);
+        FrameDelta = platform::kTicksPerSecond / 100;
+        ResetBombs();
+        ResetBodies();
+        ResetActors();
+        ResetParticles();
+        ResetImages();
+        LastBlock = -1;
+        // The player far away unless a test moves it.
+        PlayerBody = CreateBody(-1, 1, 5000, 5000, 30, 2);
+        Bodies[PlayerBody].ClassName = "player";
+    }
+    static void AddBlock(int16_t x1, int16_t y1, int16_t w, int16_t h) {
+        Block &b = Blocks[++LastBlock];
+        b = Block{};
+        b.Active = true;
+        b.x1 = x1, b.y1 = y1, b.w = w, b.h = h;
+        b.x2 = static_cast<int16_t>(x1 + w);
+        b.y2 = static_cast<int16_t>(y1 + h);
+        b.Bounce1 = b.Bounce2 = 0.5f;
+    }
+    static int16_t Throw(float x, float y, float vx, float vy, int16_t team, float fuse = 20) {
+        const int16_t b = DropBomb(0, x, y, 10, team);
+        EXPECT_GE(b, 0);
+        Bodies[b].VX = vx;
+        Bodies[b].VY = vy;
+        Bodies[b].FuseDistance = fuse;
+        Bodies[b].BlastRadius = 150;
+        return b;
+    }
+    static int ActiveBombs() {
+        int n = 0;
+        for (const Bomb &m : Bombs) n += m.Active;
+        return n;
+    }
+};
+
+TEST_F(BombTest, APlayerBombWithNothingNearVanishesAfterFiveSecondsWithoutExploding) {
+    const int16_t b = Throw(100, 100, 10, 0, 2);
+    EXPECT_EQ(Bodies[b].Owner, -1);
+    EXPECT_TRUE(Bodies[b].Explosive);
+    EXPECT_EQ(Bombs[0].Expiry, kNoon + kFive);
+    headless::SetClock(kNoon + kFive, 0);
+    UpdateBombs();
+    EXPECT_EQ(ActiveBombs(), 1);  // the stamp itself has not passed
+    EXPECT_FLOAT_EQ(Bodies[b].X, 100.1f);
+    headless::SetClock(kNoon + kFive + 1, 0);
+    UpdateBombs();
+    EXPECT_EQ(ActiveBombs(), 0);
+    EXPECT_EQ(Bodies[b].Kind, 0);  // free again
+    EXPECT_EQ(NextParticle, 0);    // no explosion
+}
+
+TEST_F(BombTest, APlayerBombHittingAWallNextToAnEnemyExplodesOnce) {
+    AddBlock(200, 0, 50, 400);
+    const int16_t enemy = CreateBody(-1, 1, 185, 160, 20, 1);
+    Bodies[enemy].Owner = 5;  // an owner that is gone: no Damage call
+    const int16_t b = Throw(185, 135, 1000, 0, 2);  // reaches the wall this step
+    UpdateBombs();
+    EXPECT_EQ(Bodies[b].Kind, 0);
+    EXPECT_EQ(ActiveBombs(), 0);
+    EXPECT_EQ(NextParticle, kExplosion);
+    UpdateBombs();
+    EXPECT_EQ(NextParticle, kExplosion);
+}
+
+TEST_F(BombTest, APlayerBombGoesOffWithinItsFuseAndOwnRadiusOfAnEnemy) {
+    // Reach = fuse 20 + the bomb's radius 10; the enemy's radius does not count.
+    const int16_t nearEnemy = CreateBody(-1, 1, 129.9f, 100, 50, 1);
+    (void)nearEnemy;
+    const int16_t b = Throw(100, 100, 0, 0, 2);
+    UpdateBombs();
+    EXPECT_EQ(Bodies[b].Kind, 0);
+    EXPECT_EQ(NextParticle, kExplosion);
+
+    ResetParticles();
+    ResetBodies();
+    ResetBombs();
+    PlayerBody = CreateBody(-1, 1, 5000, 5000, 30, 2);
+    CreateBody(-1, 1, 130.1f, 100, 50, 1);
+    const int16_t far = Throw(100, 100, 0, 0, 2);
+    UpdateBombs();
+    EXPECT_EQ(Bodies[far].Kind, 1);
+    EXPECT_EQ(ActiveBombs(), 1);
+}
+
+TEST_F(BombTest, AnEnemyBombIgnoresEnemiesButGoesOffNearThePlayer) {
+    CreateBody(-1, 1, 105, 100, 30, 1);
+    const int16_t b = Throw(100, 100, 0, 0, 1);
+    UpdateBombs();
+    EXPECT_EQ(Bodies[b].Kind, 1);
+
+    Bodies[PlayerBody].X = 100 + 30 + 20 - 0.5f;  // inside the player's radius + fuse
+    Bodies[PlayerBody].Y = 100;
+    UpdateBombs();
+    EXPECT_EQ(Bodies[b].Kind, 0);
+    EXPECT_EQ(ActiveBombs(), 0);
+}
+
+TEST_F(BombTest, AFullBombTableRefusesTheNewBomb) {
+    for (int i = 0; i < kMaxBombs; ++i) ASSERT_GE(DropBomb(0, float(i), 0, 10, 1), 0);
+    int bodies = 0;
+    for (const Body &b : Bodies) bodies += b.Kind;
+    EXPECT_EQ(DropBomb(0, 0, 0, 10, 1), -1);
+    int after = 0;
+    for (const Body &b : Bodies) after += b.Kind;
+    EXPECT_EQ(after, bodies);  // no body was taken for it
+}
+
+}  // namespace

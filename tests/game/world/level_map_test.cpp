@@ -1,0 +1,245 @@
+// The chunk cache, the map's drawing and the camera, with tile sheets and
+// pictures made by the test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "game/actors/cls_entity.h"
+#include "game/combat/mdl_physic.h"
+#include "game/gfx/mdl_lights.h"
+#include "game/shell/frm_main.h"
+#include "game/world/mdl_level.h"
+#include "platform/platform.h"
+#include "world_test_support.h"
+
+namespace {
+
+using namespace world_test;
+
+constexpr uint32_t kSkyColour = 0xFF102030u;
+
+void SavePicture(const std::string &path, int w, int h, const std::function<uint32_t(int, int)> &f) {
+    std::vector<uint32_t> px(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = f(x, y);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path().empty()
+                                            ? std::filesystem::path(".")
+                                            : std::filesystem::path(path).parent_path());
+    std::string error;
+    ASSERT_TRUE(platform::SavePng(path, px.data(), w, h, &error)) << error;
+}
+
+uint32_t Rgb(int r, int g, int b, int a = 255) {
+    return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
+
+// Tile sheets with an edge drawn on each side whose neighbour is lower, and
+// normals that slope there; corner patches are quarter discs.
+void SaveTileSet(const std::string &name, int r, int g, int b, int alpha) {
+    const auto edge = [](int m, int x, int y) {
+        const int lx = x % 50, ly = y % 50;
+        return (!(m & 8) && ly < 6) || (!(m & 4) && lx >= 44) || (!(m & 2) && ly >= 44) || (!(m & 1) && lx < 6);
+    };
+    SavePicture(name + ".png", 200, 200, [&](int x, int y) {
+        const int m = x / 50 + 4 * (y / 50);
+        const int shade = ((x / 10 + y / 10) % 2) * 12;
+        if (edge(m, x, y)) return Rgb(r / 2, g / 2, b / 2, 255);
+        return Rgb(std::min(255, r + shade), std::min(255, g + shade), std::min(255, b + shade), alpha);
+    });
+    SavePicture(name + "Norm.png", 200, 200, [&](int x, int y) {
+        const int m = x / 50 + 4 * (y / 50), lx = x % 50, ly = y % 50;
+        int nx = 0, ny = 0;
+        if (!(m & 8) && ly < 6) ny = -90;
+        if (!(m & 4) && lx >= 44) nx = 90;
+        if (!(m & 2) && ly >= 44) ny = 90;
+        if (!(m & 1) && lx < 6) nx = -90;
+        return Rgb(128 + nx, 128 + ny, nx || ny ? 200 : 255);
+    });
+    SavePicture(name + "Patch.png", 100, 100, [&](int x, int y) {
+        const int p = x / 50 + 2 * (y / 50), lx = x % 50, ly = y % 50;
+        const int cx = p % 2 ? 0 : 50, cy = p / 2 ? 0 : 50;  // the disc sits in the lower cell's corner
+        const int d2 = (lx - cx) * (lx - cx) + (ly - cy) * (ly - cy);
+        return d2 < 20 * 20 ? Rgb(r, g, b, 255) : 0u;
+    });
+    SavePicture(name + "PatchNorm.png", 100, 100, [](int, int) { return Rgb(128, 128, 255); });
+}
+
+class LevelMap : public testing::Test {
+protected:
+    void SetUp() override {
+        FreshImages();
+        SaveTileSet("Tiles/0", 0, 0, 0, 0);  // open space: clear, with flat normals to light decals
+        SaveTileSet("Tiles/1", 90, 100, 130, 255);
+        SaveTileSet("Tiles/2", 60, 120, 70, 255);
+        SaveTileSet("Tiles/3", 150, 110, 70, 255);
+        SavePicture("sky.png", 800, 600, [](int, int) { return kSkyColour; });
+        SavePicture("Scenery/wide.png", 100, 100, [](int, int) { return Rgb(250, 40, 40); });
+        SavePicture("Scenery/arch.png", 100, 50, [](int x, int) { return x < 50 ? Rgb(240, 240, 60) : 0u; });
+        SavePicture("Scenery/archNorm.png", 100, 50, [](int, int) { return Rgb(128, 128, 255); });
+        BackBuffer = Vexel_Sprite();
+        BackBuffer.Init(800, 600, 0);
+        testing::internal::CaptureStderr();  // sky2 and most decals are missing on purpose
+        InitLights();
+        InitLevelGraphics();
+        testing::internal::GetCapturedStderr();
+        CameraX = CameraY = 0;
+        LookAheadX = LookAheadY = 0;
+    }
+    // One frame of the map alone, on a cleared back buffer.
+    void Frame(int cx, int cy) {
+        CameraX = int16_t(cx), CameraY = int16_t(cy);
+        BackBuffer.ClearBuffer(0);
+        DrawLevel();
+    }
+    TempCwd cwd;
+};
+
+TEST_F(LevelMap, ChunkOriginTruncatesTowardZeroAndPlacesTheChunks) {
+    // Column 9 (world x 450-500) is rock, the rest empty space.
+    MustLoad(Level({"light_level|0|0|120"}, {std::string(9, '0') + "3" + std::string(10, '0'), std::string(20, '0')}));
+    const struct {
+        int cameraX, originX;
+    } cases[] = {{-450, -400}, {-350, 0}, {-100, 0}, {0, 0}, {300, 0}, {-399, 0}, {-401, -400}, {-800, -800}, {500, 400}};
+    for (const auto &c : cases) {
+        Frame(c.cameraX, 0);
+        EXPECT_EQ(ChunkOriginX, c.originX) << c.cameraX;
+        EXPECT_EQ(ChunkOriginY, 0);
+        const int left = 450 + c.cameraX;  // the rock column's screen x
+        for (int x : {left - 1, left, left + 49, left + 50}) {
+            if (x < 0 || x >= 800) continue;
+            const bool rock = x >= left && x < left + 50;
+            EXPECT_EQ(BackBuffer.GetPixel(x, 25) != kSkyColour, rock) << "camera " << c.cameraX << " x " << x;
+        }
+    }
+    // Camera right of the world origin: the chunks left of the map are empty.
+    Frame(500, 0);
+    for (int x : {0, 150, 499}) EXPECT_EQ(BackBuffer.GetPixel(x, 25), kSkyColour) << x;
+}
+
+TEST_F(LevelMap, OnlyAMoveOfExactlyOneChunkUpShiftsRows) {
+    MustLoad(Level({"light_level|0|0|120"}, {"3"}));
+    const struct {
+        int x, y, rebuilds;
+    } steps[] = {
+        {0, 0, 9},         {0, 399, 0},        {0, 400, 3},    {0, 0, 9},     {400, 400, 9},
+        {400, 1200, 9},    {400, 1600, 3},     {-400, 1600, 9}, {-400, 2000, 3}, {-400, 1600, 9},
+        {0, -400, 9},      {0, 0, 3},          {0, -799, 9},   {0, -1, 3},
+    };
+    for (const auto &s : steps) {
+        const int64_t before = ChunkRebuilds;
+        Frame(s.x, s.y);
+        EXPECT_EQ(ChunkRebuilds - before, s.rebuilds) << "camera " << s.x << ", " << s.y;
+    }
+    InvalidateChunks();
+    const int64_t before = ChunkRebuilds;
+    Frame(0, -1);
+    EXPECT_EQ(ChunkRebuilds - before, 9) << "a load forces a full rebuild";
+}
+
+TEST_F(LevelMap, ShiftedRowsEqualFreshlyBuiltOnes) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < 40; ++r) {
+        std::string row;
+        for (int c = 0; c < 24; ++c) row += char('0' + (r * 7 + c * 3 + (r / 3) * c) % 5);
+        rows.push_back(row);
+    }
+    MustLoad(Level({"light_level|-40|60|100", "light|300|500|40", "light|700|1000|30", "patch3|225|825|arch",
+                    "patch2|400|1225|wide"},
+                   rows));
+    Frame(-100, -1200);
+    Frame(-100, -800);  // one chunk up
+    std::vector<std::vector<uint32_t>> shifted;
+    for (int i = 0; i < 9; ++i)
+        for (const Vexel_Sprite *s : {&LowerChunks[i], &UpperChunks[i]})
+            shifted.emplace_back(s->DataPTR(0, 0), s->DataPTR(0, 0) + 400 * 400);
+    InvalidateChunks();
+    Frame(-100, -800);
+    size_t k = 0;
+    for (int i = 0; i < 9; ++i)
+        for (const Vexel_Sprite *s : {&LowerChunks[i], &UpperChunks[i]})
+            EXPECT_TRUE(shifted[k++] == std::vector<uint32_t>(s->DataPTR(0, 0), s->DataPTR(0, 0) + 400 * 400))
+                << "chunk " << i;
+    // The upper patch landed in the upper layer only.
+    bool upperSeen = false;
+    for (const Vexel_Sprite &s : UpperChunks)
+        for (int i = 0; i < 400 * 400; ++i) upperSeen |= (s.DataPTR(0, 0)[i] >> 24) != 0;
+    EXPECT_TRUE(upperSeen);
+}
+
+TEST_F(LevelMap, PatchesAreCutAtTheirSquare) {
+    // Top-left corners (375, 0) and (-15, 100): both in square 0.
+    MustLoad(Level({"light_level|0|0|120", "patch2|400|25|wide", "patch2|10|125|wide"}, std::vector<std::string>(9, "000000000")));
+    Frame(0, 0);
+    const auto red = [](uint32_t p) { return ((p >> 16) & 0xFF) > 2 * ((p >> 8) & 0xFF) + 5; };
+    EXPECT_TRUE(red(LowerChunks[0].GetPixel(380, 50)));
+    EXPECT_FALSE(red(LowerChunks[1].GetPixel(10, 50))) << "the patch does not reach into square 1";
+    EXPECT_TRUE(red(LowerChunks[0].GetPixel(0, 150)));
+    // Origin 400: chunk column 0 is square -1, which holds no patches.
+    Frame(400, 0);
+    EXPECT_EQ(LowerChunks[0].GetPixel(390, 150) >> 24, 0u);
+    EXPECT_TRUE(red(LowerChunks[1].GetPixel(0, 150)));
+}
+
+TEST_F(LevelMap, CameraLooksAheadWithALagOfOneSecond) {
+    MustLoad(Level({}, {"0"}));
+    PlayerBody = CreateBody(0, 1, 1000, 500, 21, 2);
+    ASSERT_GE(PlayerBody, 0);
+    const struct {
+        float vx, vy, radius, startX, startY;
+        int64_t dtTicks;
+        float lookX, lookY;
+        int cameraX, cameraY;
+    } cases[] = {
+        {0, 0, 21, 50, -20, 1000, 45, -18, -655, -192},   // at rest: decays toward 0
+        {30, 40, 21, 0, 0, 5000, 15, 20, -625, -230},     // 50 px ahead, half way after 0.5 s
+        {0, 0, 20.5f, 0, 0, 1000, 0, 0, -610, -210},      // radius rounds half to even: q = 10
+        {0, 0, 21.5f, 0, 0, 1000, 0, 0, -611, -211},      // q = 22 / 2
+        {-100, 0, 0, 10, 0, 10000, -50, 0, -550, -200},   // one whole second reaches the target
+    };
+    for (const auto &c : cases) {
+        Body &b = Bodies[PlayerBody];
+        b.VX = c.vx, b.VY = c.vy, b.Radius = c.radius;
+        LookAheadX = c.startX, LookAheadY = c.startY;
+        FrameDelta = c.dtTicks;
+        UpdateCamera();
+        EXPECT_FLOAT_EQ(LookAheadX, c.lookX);
+        EXPECT_FLOAT_EQ(LookAheadY, c.lookY);
+        EXPECT_EQ(CameraX, c.cameraX) << c.vx << "," << c.vy << " r " << c.radius;
+        EXPECT_EQ(CameraY, c.cameraY);
+    }
+    // Scrolling levels put the camera on the scroll window and ignore the ship.
+    MustLoad(Level({"scroll|120|-30|0 -20"}, {"0"}));
+    LookAheadX = 7;
+    UpdateCamera();
+    EXPECT_EQ(CameraX, -120);
+    EXPECT_EQ(CameraY, 30);
+    EXPECT_EQ(LookAheadX, 7);
+}
+
+TEST_F(LevelMap, AFixtureLevelDrawsLitAndClipped) {
+    MustLoad(Level({"light_level|-60|-60|90", "light|380|260|60", "light|900|420|50", "patch3|225|125|arch",
+                    "patch|675|375|wide", "mg|225|425|2"},
+                   {"1111111111111111111111", "1000000000000000000001", "1002222200000033330001",
+                    "1002222200000033430001", "1000000000000033330001", "1000001110000000000001",
+                    "1000001110000000000001", "1000000000000000000001", "1111111111111111111111"}));
+    // The first ApplyLightMap multiplies by the still empty light buffer; the
+    // second frame is the one a player sees.
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame(100, -20);
+        ApplyLightMap();
+    }
+    // STARVANE_WORLD_SHOT names a PNG to look at; the window ignores alpha, so the shot does too.
+    std::vector<uint32_t> shot(BackBuffer.DataPTR(0, 0), BackBuffer.DataPTR(0, 0) + 800 * 600);
+    for (uint32_t &p : shot) p |= 0xFF000000u;
+    const char *out = std::getenv("STARVANE_WORLD_SHOT");
+    std::string error;
+    ASSERT_TRUE(platform::SavePng(out ? out : "shot.png", shot.data(), 800, 600, &error)) << error;
+    // Sky left of the map, wall at its edge, the upper arch over everything.
+    EXPECT_EQ(BackBuffer.GetPixel(50, 300) & 0xFFFFFFu, 0x081018u) << "the sky at half brightness";
+    EXPECT_NE(BackBuffer.GetPixel(110, 300), BackBuffer.GetPixel(50, 300)) << "the wall";
+    const uint32_t arch = BackBuffer.GetPixel(200 + 100 + 10, 100 - 20 + 10);
+    EXPECT_GT((arch >> 16) & 0xFF, 100u) << std::hex << arch << ": the upper layer is drawn after the light map";
+}
+
+}  // namespace
