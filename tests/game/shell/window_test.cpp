@@ -96,7 +96,8 @@ run() { # how to close; writes caption-$1, status-$1
   pid=$!
   win=""
   for i in $(seq 1 300); do
-    win=$(xdotool search --name '^[0-9]+$' 2>/dev/null | head -n 1)
+    # A loaded machine can show a count of 0 for a second; wait for frames.
+    win=$(xdotool search --name '^[1-9][0-9]*$' 2>/dev/null | head -n 1)
     [ -n "$win" ] && break
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
