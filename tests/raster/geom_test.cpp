@@ -9,6 +9,11 @@
 
 #include "vx_ops.h"
 
+namespace vx {
+// Names the level in test listings instead of dumping its bytes.
+void PrintTo(Isa isa, std::ostream *os) { *os << IsaName(isa); }
+}  // namespace vx
+
 namespace {
 
 using Pixels = std::vector<uint32_t>;

@@ -80,6 +80,8 @@ struct BrokenCase {
     const char *problem;  // words the report must contain
 };
 
+void PrintTo(const BrokenCase &c, std::ostream *os) { *os << c.what; }
+
 class LevelCheckBroken : public testing::TestWithParam<BrokenCase> {};
 
 TEST_P(LevelCheckBroken, IsReported) {
@@ -155,6 +157,8 @@ struct ShippedLevel {
     const char *file;
     std::vector<const char *> mustHave;  // classes the level is built around
 };
+
+void PrintTo(const ShippedLevel &l, std::ostream *os) { *os << l.file; }
 
 class ShippedLevels : public testing::TestWithParam<ShippedLevel> {};
 
