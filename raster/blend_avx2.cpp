@@ -80,6 +80,7 @@ V Alpha16(V v) {
 
 struct Paint {
     static constexpr bool kIgnoresDst = true;
+    static constexpr bool kMovesOnly = true;
     V operator()(V s, V) const { return s; }
 };
 struct Add {
@@ -168,8 +169,8 @@ struct VMulAdd {
 // and after the last whole vector, ahead(x) once per 64-byte line. When the
 // buffers share their alignment, as rows of equal pitch do, every
 // whole-vector load is then aligned too.
-template <class Full, class Part, class Ahead>
-void SpanRow(const uint32_t *d, int32_t width, const Full &full, const Part &part, const Ahead &ahead) {
+template <class Full, class Part, class Early>
+void SpanRow(const uint32_t *d, int32_t width, const Full &full, const Part &part, const Early &ahead) {
     int32_t x = static_cast<int32_t>((0u - static_cast<uint32_t>(reinterpret_cast<uintptr_t>(d) >> 2)) & 7u);
     if (x >= width) {
         part(0, FirstLanes(width));
@@ -188,9 +189,12 @@ void SpanRow(const uint32_t *d, int32_t width, const Full &full, const Part &par
     if (x < width) part(x, FirstLanes(width - x));
 }
 
-// Kernels whose result does not depend on the destination say so.
+// Kernels whose result does not depend on the destination say so, and those
+// that only move pixels, which keep up with memory without reading ahead.
 template <class K>
 constexpr bool IgnoresDst = requires { K::kIgnoresDst; };
+template <class K>
+constexpr bool MovesOnly = requires { K::kMovesOnly; };
 
 template <class K>
 void Walk(const uint32_t *src, uint32_t *dst, int32_t width, int32_t height, int32_t srcPitch,
@@ -204,9 +208,11 @@ void Walk(const uint32_t *src, uint32_t *dst, int32_t width, int32_t height, int
                 StorePart(d + x, lanes, k(LoadPart(s + x, lanes), LoadPart(d + x, lanes)));
             },
             [&](int32_t x) {
-                Ahead(s + x);
-                // a destination that is only written gains nothing from being read early
-                if constexpr (!IgnoresDst<K>) Ahead(d + x);
+                if constexpr (!MovesOnly<K>) {
+                    Ahead(s + x);
+                    // a destination that is only written gains nothing from being read early
+                    if constexpr (!IgnoresDst<K>) Ahead(d + x);
+                }
             });
     }
 }
@@ -248,9 +254,11 @@ void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, in
                 StorePart(d + x, write, k(LoadPart(s + x, lanes), LoadPart(d + x, lanes)));
             },
             [&](int32_t x) {
-                Ahead(s + x);
-                Ahead(m + x);
-                if constexpr (!IgnoresDst<K>) Ahead(d + x);
+                if constexpr (!MovesOnly<K>) {
+                    Ahead(s + x);
+                    Ahead(m + x);
+                    if constexpr (!IgnoresDst<K>) Ahead(d + x);
+                }
             });
     }
 }
@@ -312,6 +320,7 @@ void MaskVMulAddRows(VEXEL_MASKED_ARGS, uint32_t mul, uint32_t add) {
 // unused source, and a kernel that ignores both inputs.
 struct Fill {
     static constexpr bool kIgnoresDst = true;
+    static constexpr bool kMovesOnly = true;
     V colour;
     V operator()(V, V) const { return colour; }
 };

@@ -10,6 +10,7 @@
 #include "game/gfx/mdl_lights.h"
 #include "game/shell/frm_main.h"
 #include "game/world/mdl_objects.h"
+#include "game/world/mdl_triggers.h"
 #include "platform/platform.h"
 
 Block Blocks[kMaxBlocks];
@@ -447,7 +448,7 @@ void ApplyLevel(ParsedLevel &&level) {
     LastBlock = -1;
     LastDrawRect = -1;
     PatchList.clear();
-    // Triggers: ResetTargets() goes here (the target registry emptied).
+    ResetTargets();
     ResetLights();
     InvalidateChunks();
 

@@ -7,9 +7,18 @@
 #include <limits>
 
 #include "game/actors/cls_entity.h"
+#include "game/actors/cls_enemy_boss.h"
+#include "game/actors/cls_enemy_drone.h"
+#include "game/actors/cls_enemy_hunter.h"
+#include "game/actors/cls_enemy_mine.h"
+#include "game/actors/cls_enemy_spy.h"
+#include "game/actors/cls_enemy_turret.h"
+#include "game/combat/cls_asteroid.h"
 #include "game/gfx/mdl_lights.h"
 #include "game/shell/mdl_game.h"
 #include "game/world/mdl_level.h"
+#include "game/world/cls_gate.h"
+#include "game/world/cls_trigger.h"
 #include "platform/platform.h"
 
 const char *const kAboutText = "Game made by Korvant! visit https://starvane.example.org";
@@ -299,19 +308,23 @@ void SpawnObject(const std::string &className, float x, float y,
         b.Crush = false;
     } else if (cls == "enemy_ast") {
         const std::string data = fields.size() >= 4 ? param : std::string();
-        // Actor: SpawnActor(std::make_unique<clsAsteroid>(), x, y, data);
-        (void)data;
+        SpawnActor(std::make_unique<clsAsteroid>(), x, y, data);
     } else if (IsEnemyWithAngle(cls)) {
         std::string data = EnemyAngleText(DecimalOr0(param));
         if (cls == "enemy_turret") data.insert(0, 1, 'R');
-        // Actor: SpawnActor(std::make_unique<clsEnemyDrone / Hunter / Spy / Boss / Turret>(), x, y, data);
-        (void)data;
+        std::unique_ptr<clsEntity> enemy;
+        if (cls == "enemy_drone") enemy = std::make_unique<clsEnemyDrone>();
+        else if (cls == "enemy_hunter") enemy = std::make_unique<clsEnemyHunter>();
+        else if (cls == "enemy_spy") enemy = std::make_unique<clsEnemySpy>();
+        else if (cls == "enemy_boss") enemy = std::make_unique<clsEnemyBoss>();
+        else enemy = std::make_unique<clsEnemyTurret>();
+        SpawnActor(std::move(enemy), x, y, data);
     } else if (cls == "enemy_mine") {
-        // Actor: SpawnActor(std::make_unique<clsEnemyMine>(), x, y, "");
+        SpawnActor(std::make_unique<clsEnemyMine>(), x, y, "");
     } else if (cls == "gate") {
-        // Actor: SpawnActor(std::make_unique<clsGate>(), x, y, param);
+        SpawnActor(std::make_unique<clsGate>(), x, y, param);
     } else if (cls == "trigger") {
-        // Actor: SpawnActor(std::make_unique<clsTrigger>(), x, y, param);
+        SpawnActor(std::make_unique<clsTrigger>(), x, y, param);
     } else if (cls == "patch") {
         SpawnPatch(x, y, param, false, false);
     } else if (cls == "patch2") {

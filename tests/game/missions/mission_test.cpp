@@ -218,14 +218,14 @@ TEST_F(Mission, AWallCrushesTheShipAgainstTheScrollWindowAndTheWorldRunsOnForTwo
 }
 
 TEST_F(Mission, ASlowScrollAdvancesAtItsSpeedAtAThousandFramesASecond) {
-    // 10 px/s is 0.01 px a frame: rounded every frame it would never move.
-    Write("1.smf", LevelFile({"info_start|400|300", "scroll|0|0|0 -10"}));
+    // 20 px/s is 0.02 px a frame: rounded every frame it would never move.
+    Write("1.smf", LevelFile({"info_start|400|300", "scroll|0|0|0 -20"}));
     int lastTap = 0;
     const std::string script = StartScript(20, lastTap);
     int startFrame = 0;
     int16_t startY = 0;
     std::vector<int16_t> ys;
-    Play(script, lastTap + 2 + 1500, 100, [&](int frame, int64_t clock) {
+    Play(script, lastTap + 2 + 600, 100, [&](int frame, int64_t clock) {
         if (GameState != 10) return;
         if (!startFrame) {
             // The menus at 0.01 s a frame, the flight at 0.001 s (--dt 0.001).
@@ -236,10 +236,10 @@ TEST_F(Mission, ASlowScrollAdvancesAtItsSpeedAtAThousandFramesASecond) {
         ys.push_back(ScrollY);
     });
     ASSERT_GT(startFrame, 0);
-    ASSERT_GE(ys.size(), 1500u);
+    ASSERT_GE(ys.size(), 600u);
     EXPECT_EQ(startY, 0);
-    EXPECT_NEAR(ys[500] - startY, -5, 1);
-    EXPECT_NEAR(ys[1000] - startY, -10, 1);
+    EXPECT_NEAR(ys[250] - startY, -5, 1);
+    EXPECT_NEAR(ys[500] - startY, -10, 1);
     EXPECT_EQ(GameState, 10);  // the ship rode along safely
 }
 

@@ -1,0 +1,44 @@
+#include "game/actors/cls_enemy_turret.h"
+
+#include "game/shell/mdl_game.h"
+#include "game/world/mdl_level.h"
+#include "game/world/mdl_objects.h"
+#include "platform/platform.h"
+
+clsEnemyTurret::clsEnemyTurret()
+    : clsEnemy("Ships\\Turret.png", "Ships\\TurretNorm.png", 150),
+      baseImage_(LoadImage("Ships\\TurretBase.png")),
+      baseNormalImage_(LoadImage("Ships\\TurretBaseNorm.png")),
+      rocketImage_(LoadImage("Bullets\\rocket.png")) {}
+
+void clsEnemyTurret::Spawn(int16_t self, float pX, float pY, const std::string &Data) {
+    AddPatch(RoundHalfEven16(double(pX) - 25), RoundHalfEven16(double(pY) - 25), baseImage_, baseNormalImage_,
+             false, false);
+    // The first character is a prefix, whatever it is.
+    FacingAngle = Data.empty() ? 0 : ParseAngleText(Data.substr(1));
+    CreateOwnBody(self, pX, pY, 30, "enemy_turret");
+    HitPoints = 80;
+    if (HasBody()) Own().BlastProof = true;
+}
+
+void clsEnemyTurret::Control(bool &remove) {
+    if (DieIfBroken(200, remove)) return;
+    float dx, dy, d2;
+    ToPlayer(dx, dy, d2);
+    if (Alerted) {
+        float target = FacingToward(dx, dy);
+        TurnToward(FacingAngle, target, 1);
+        const int64_t now = platform::ClockTicks();
+        if (d2 < 250000 && now > NextShotAt) {
+            NextShotAt = now + Ticks(1);
+            FireBullet(400, rocketImage_, 10, 1, true, FacingAngle);
+        }
+    } else {
+        Notice(dx, dy, d2, 250000);
+    }
+    // Its velocity is never set: the move only keeps it in the body table's rhythm.
+    MoveBody(body_);
+    remove = false;
+}
+
+void clsEnemyTurret::Redraw() { LitRedraw(75, false); }

@@ -1,0 +1,82 @@
+#include "game/world/cls_trigger.h"
+
+#include <cmath>
+#include <vector>
+
+#include "game/combat/mdl_physic.h"
+#include "game/world/mdl_objects.h"
+#include "game/world/mdl_triggers.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int64_t kCheckInterval = platform::kTicksPerSecond / 10;
+
+std::vector<std::string> Words(const std::string &text) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == ' ') out.emplace_back();
+        else out.back() += c;
+    }
+    return out;
+}
+
+float DecimalOr0(const std::string &text) {
+    double v = 0;
+    return ParseDecimal(text, v) ? static_cast<float>(v) : 0.0f;
+}
+
+}  // namespace
+
+int32_t CountBodiesInZone(const float zone[4], const std::string &watchClass) {
+    int32_t count = 0;
+    for (const Body &b : Bodies)
+        if (b.Kind == 1 && zone[0] < b.X && b.X < zone[2] && zone[1] < b.Y && b.Y < zone[3] &&
+            b.ClassName == watchClass)
+            ++count;
+    return count;
+}
+
+void clsTrigger::Use(int16_t) { Fired = false; }
+
+void clsTrigger::Spawn(int16_t, float pX, float pY, const std::string &Data) {
+    Zone[0] = pX;
+    Zone[1] = pY;
+    // Spread the counts of triggers created together over several frames.
+    NextCheck = platform::ClockTicks() +
+                static_cast<int64_t>(std::nearbyint(double(platform::Random()) * 0.1 * platform::kTicksPerSecond));
+
+    const std::vector<std::string> words = Words(Data);
+    const auto word = [&](size_t i) { return i < words.size() ? words[i] : std::string(); };
+    Zone[2] = Zone[0] + DecimalOr0(word(0));
+    Zone[3] = Zone[1] + DecimalOr0(word(1));
+    TargetName = word(2);
+
+    // The first operator found in the order < = > splits the condition.
+    const std::string condition = word(3);
+    static const char kOps[] = {'<', '=', '>'};
+    for (int16_t k = 0; k < 3; ++k) {
+        const size_t at = condition.find(kOps[k]);
+        if (at == std::string::npos) continue;
+        WatchClass = condition.substr(0, at);
+        // Up to the next operator of the same kind, as a split would give.
+        const size_t end = condition.find(kOps[k], at + 1);
+        const std::string number = condition.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+        // A threshold that is no number leaves a trigger that never fires.
+        if (ParseInt16(number, Threshold)) Comparison = static_cast<int16_t>(k + 1);
+        break;
+    }
+}
+
+void clsTrigger::Control(bool &remove) {
+    remove = false;
+    const int64_t now = platform::ClockTicks();
+    if (Fired || now <= NextCheck) return;
+    NextCheck = now + kCheckInterval;
+    const int32_t count = CountBodiesInZone(Zone, WatchClass);
+    const bool holds = (Comparison == 1 && count < Threshold) || (Comparison == 2 && count == Threshold) ||
+                       (Comparison == 3 && count > Threshold);
+    if (!holds) return;
+    FireTarget(TargetName);
+    Fired = true;
+}
