@@ -9,6 +9,7 @@
 #include "game/gfx/mdl_lights.h"
 #include "game/shell/frm_main.h"
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "game/ui/mdl_items.h"
 #include "game/world/mdl_level.h"
 #include "platform/platform.h"
@@ -38,15 +39,7 @@ float ParseAngleText(const std::string &text) {
     return static_cast<float>(v);
 }
 
-int32_t RoundToInt(double v) {
-    const double r = std::nearbyint(v);
-    if (!(r == r)) return 0;
-    if (r <= -2147483648.0) return INT32_MIN;
-    if (r >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(r);
-}
-
-float FacingToward(float dx, float dy) { return AngleOf(RoundToInt(dx), RoundToInt(dy)) - kHalfPi; }
+float FacingToward(float dx, float dy) { return AngleOf(RoundInt32(dx), RoundInt32(dy)) - kHalfPi; }
 
 float WrapAngle(float a) {
     if (a < 0) a += kTwoPi;
@@ -105,7 +98,7 @@ void clsEnemy::Damage(float Power, int16_t OtherU, float pX, float pY, uint8_t) 
     const Body &me = Own();
     static const Body kNone;
     const Body &from = ValidBodyIndex(OtherU) ? Bodies[OtherU] : kNone;
-    const float a = AngleOf(RoundToInt(double(me.X) - from.X), RoundToInt(double(me.Y) - from.Y));
+    const float a = AngleOf(RoundInt32(double(me.X) - from.X), RoundInt32(double(me.Y) - from.Y));
     SpawnSparks(pX, pY, 100, -kHalfPi - a, kHalfPi);
     HitPoints -= Power;
     if (OtherU == PlayerBody || from.Explosive) Alerted = true;
@@ -172,8 +165,8 @@ void clsEnemy::LitRedraw(int32_t half, bool stopWhenUnlit) {
     if (stopWhenUnlit && !lit) return;
     WorkA.ClearBuffer(0);
     WorkB.ClearBuffer(0);
-    WorkA.DrawRotate(colour, RoundToInt(colour.Width() / 2.0), RoundToInt(colour.Height() / 2.0), half, half,
+    WorkA.DrawRotate(colour, RoundInt32(colour.Width() / 2.0), RoundInt32(colour.Height() / 2.0), half, half,
                      FacingAngle, true);
-    BackBuffer.Draw(WorkA, RoundToInt(double(CameraX) + me.X - half), RoundToInt(double(CameraY) + me.Y - half), 0);
+    BackBuffer.Draw(WorkA, RoundInt32(double(CameraX) + me.X - half), RoundInt32(double(CameraY) + me.Y - half), 0);
     WorkA.ClearBuffer(0);
 }

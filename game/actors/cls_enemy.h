@@ -25,8 +25,6 @@ float WrapAngle(float a);
 void TurnToward(float &facing, float &target, int32_t rate);
 // The body's screen-space unit vector along a facing: (cos(-phi), sin(-phi)).
 void Forward(float phi, float &fx, float &fy);
-// Round half to even into 32 bits, held at the ends of the range (NaN gives 0).
-int32_t RoundToInt(double v);
 // Seconds to clock ticks.
 int64_t Ticks(double seconds);
 double FrameSeconds();

@@ -5,6 +5,7 @@
 #include "game/actors/mdl_angle.h"
 #include "game/effects/mdl_particle.h"
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "platform/platform.h"
 
 clsEnemyHunter::clsEnemyHunter()
@@ -18,7 +19,7 @@ void clsEnemyHunter::Spawn(int16_t self, float pX, float pY, const std::string &
 
 void clsEnemyHunter::Hit(float OldVelX, float OldVelY, float NewVelX, float NewVelY, int16_t, float pX, float pY) {
     HitPoints -= (OldVelX * OldVelX + OldVelY * OldVelY) / 6000;
-    const float a = AngleOf(RoundToInt(NewVelX), RoundToInt(NewVelY));
+    const float a = AngleOf(RoundInt32(NewVelX), RoundInt32(NewVelY));
     SpawnSparks(pX, pY, 100, 1.5707964f - a, 1.5707964f);
 }
 

@@ -5,6 +5,7 @@
 #include "game/effects/mdl_particle.h"
 #include "game/gfx/mdl_lights.h"
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "game/world/mdl_level.h"
 
 clsEnemyMine::clsEnemyMine()
@@ -36,7 +37,7 @@ void clsEnemyMine::Damage(float Power, int16_t OtherU, float pX, float pY, uint8
     const Body &me = Bodies[body_];
     static const Body kNone;
     const Body &from = ValidBodyIndex(OtherU) ? Bodies[OtherU] : kNone;
-    const float a = AngleOf(RoundToInt(double(me.X) - from.X), RoundToInt(double(me.Y) - from.Y));
+    const float a = AngleOf(RoundInt32(double(me.X) - from.X), RoundInt32(double(me.Y) - from.Y));
     SpawnSparks(pX, pY, 100, -1.5707964f - a, 1.5707964f);
     HitPoints -= Power;
     if (HitPoints < 0) Dead = true;
@@ -77,9 +78,9 @@ void clsEnemyMine::Redraw() {
     WorkA.Draw(Picture(normalImage_), 0, 0, 1);
     if (!DrawLitSprite(WorkA, WorkB, WorkC, colour, me.X, me.Y, 50, 50, 0)) return;
     WorkB.ClearBuffer(0);
-    BackBuffer.Draw(colour, RoundToInt(double(CameraX) + me.X - 16), RoundToInt(double(CameraY) + me.Y - 16), 3);
+    BackBuffer.Draw(colour, RoundInt32(double(CameraX) + me.X - 16), RoundInt32(double(CameraY) + me.Y - 16), 3);
     const Vexel_Sprite &glow = Picture(glowImage_);
     static const int kCorners[4][2] = {{-22, -22}, {22, -22}, {22, 22}, {-22, 22}};
     for (const auto &c : kCorners)
-        LightBuffer.Draw(glow, RoundToInt(double(CameraX) + me.X + c[0]), RoundToInt(double(CameraY) + me.Y + c[1]), 5);
+        LightBuffer.Draw(glow, RoundInt32(double(CameraX) + me.X + c[0]), RoundInt32(double(CameraY) + me.Y + c[1]), 5);
 }

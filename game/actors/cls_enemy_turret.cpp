@@ -1,6 +1,7 @@
 #include "game/actors/cls_enemy_turret.h"
 
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "game/world/mdl_level.h"
 #include "game/world/mdl_objects.h"
 #include "platform/platform.h"
@@ -12,7 +13,7 @@ clsEnemyTurret::clsEnemyTurret()
       rocketImage_(LoadImage("Bullets\\rocket.png")) {}
 
 void clsEnemyTurret::Spawn(int16_t self, float pX, float pY, const std::string &Data) {
-    AddPatch(RoundHalfEven16(double(pX) - 25), RoundHalfEven16(double(pY) - 25), baseImage_, baseNormalImage_,
+    AddPatch(RoundInt16(double(pX) - 25), RoundInt16(double(pY) - 25), baseImage_, baseNormalImage_,
              false, false);
     // The first character is a prefix, whatever it is.
     FacingAngle = Data.empty() ? 0 : ParseAngleText(Data.substr(1));

@@ -11,6 +11,7 @@
 #include "game/shell/frm_main.h"
 #include "game/shell/game_states.h"
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "game/ui/mdl_items.h"
 #include "game/world/mdl_level.h"
 #include "platform/platform.h"
@@ -27,19 +28,6 @@ constexpr int64_t kBulletLife = 5 * platform::kTicksPerSecond;
 // What the rounding of the scroll window left over, so that a slow scroll at
 // a high frame rate still advances at its set speed on average.
 double ScrollRestX = 0, ScrollRestY = 0;
-
-int32_t RoundInt32(double v) {
-    const double r = std::nearbyint(v);
-    if (!(r == r)) return 0;
-    if (r <= -2147483648.0) return INT32_MIN;
-    if (r >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(r);
-}
-
-int16_t RoundInt16(double v) {
-    const int32_t r = RoundInt32(v);
-    return static_cast<int16_t>(r < INT16_MIN ? INT16_MIN : r > INT16_MAX ? INT16_MAX : r);
-}
 
 // 16-bit sums wrap instead of overflowing.
 int16_t Add16(int16_t a, int16_t b) { return static_cast<int16_t>(uint16_t(uint16_t(a) + uint16_t(b))); }

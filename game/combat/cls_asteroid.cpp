@@ -8,6 +8,7 @@
 #include "game/gfx/mdl_lights.h"
 #include "game/shell/frm_main.h"
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "game/ui/mdl_items.h"
 #include "game/world/mdl_level.h"
 #include "platform/platform.h"
@@ -19,14 +20,6 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr int64_t kThinkInterval = platform::kTicksPerSecond / 10;
 constexpr int16_t kReward = 10;
-
-int32_t RoundInt32(double v) {
-    const double r = std::nearbyint(v);
-    if (!(r == r)) return 0;
-    if (r <= -2147483648.0) return INT32_MIN;
-    if (r >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(r);
-}
 
 // Rewards saturate at the 16-bit limit instead of wrapping.
 void AddCredits(int16_t n) {

@@ -4,6 +4,7 @@
 
 #include "game/combat/mdl_physic.h"
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "game/world/mdl_level.h"
 #include "platform/platform.h"
 
@@ -13,14 +14,6 @@ namespace {
 
 constexpr int32_t kAlphaB = 3;
 constexpr int64_t kLifetime = 5 * platform::kTicksPerSecond;
-
-int32_t RoundInt32(double v) {
-    const double r = std::nearbyint(v);
-    if (!(r == r)) return 0;
-    if (r <= -2147483648.0) return INT32_MIN;
-    if (r >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(r);
-}
 
 const Vexel_Sprite *Picture(int16_t index) {
     if (index < 0 || size_t(index) >= Images.size()) return nullptr;

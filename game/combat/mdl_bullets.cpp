@@ -8,6 +8,7 @@
 #include "game/gfx/mdl_lights.h"
 #include "game/shell/frm_main.h"
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "game/world/mdl_level.h"
 #include "platform/platform.h"
 
@@ -23,14 +24,6 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr int32_t kAlphaB = 3, kAdd = 5;
 // The search gives up after the start record and this many more.
 constexpr int kMaxAdvances = 400;
-
-int32_t RoundInt32(double v) {
-    const double r = std::nearbyint(v);
-    if (!(r == r)) return 0;
-    if (r <= -2147483648.0) return INT32_MIN;
-    if (r >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(r);
-}
 
 const Vexel_Sprite *Picture(int16_t index) {
     if (index < 0 || size_t(index) >= Images.size()) return nullptr;

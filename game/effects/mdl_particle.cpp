@@ -6,6 +6,7 @@
 #include "game/gfx/vexel_bind.h"
 #include "game/shell/frm_main.h"
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "game/world/mdl_level.h"
 #include "platform/platform.h"
 
@@ -21,14 +22,6 @@ constexpr double kHalfPi = 1.5707964;
 enum : int { kSparkBase = 0, kGlow = 3, kSmoke = 4, kShieldBase = 5, kTrailBase = 8 };
 
 // Nearest integer, halves to even; out-of-range values saturate.
-int32_t RoundInt32(double v) {
-    const double r = std::nearbyint(v);
-    if (!(r == r)) return 0;
-    if (r <= -2147483648.0) return INT32_MIN;
-    if (r >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(r);
-}
-
 int64_t SecondsToTicks(double s) {
     return static_cast<int64_t>(std::nearbyint(s * double(platform::kTicksPerSecond)));
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "game/world/mdl_level.h"
 
 LevelLightVector LevelLight;
@@ -25,19 +26,6 @@ constexpr uint32_t kAlphaBit32 = 0x20000000u;   // colour pixels that take light
 constexpr uint32_t kAlphaByte = 0xFF000000u;    // canvas pixels the level light reached
 
 // Nearest integer, halves to even; out-of-range values saturate.
-int32_t RoundInt32(double v) {
-    const double r = std::nearbyint(v);
-    if (std::isnan(r)) return 0;
-    if (r <= -2147483648.0) return INT32_MIN;
-    if (r >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(r);
-}
-
-int16_t RoundInt16(double v) {
-    const int32_t r = RoundInt32(v);
-    return static_cast<int16_t>(r < INT16_MIN ? INT16_MIN : r > INT16_MAX ? INT16_MAX : r);
-}
-
 // Light heights are scaled in 16 bits: the product wraps.
 int16_t Mul16(int16_t v, int k) { return static_cast<int16_t>(v * k); }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "game/shell/settings.h"
 
 HullRecord Hulls[kCatalogueSize];
@@ -26,13 +27,6 @@ int16_t LevelCredits = 0;
 namespace {
 
 // Nearest, halves to even, saturated to 16 bits.
-int16_t RoundToInt16(double v) {
-    v = std::nearbyint(v);
-    if (!(v >= INT16_MIN)) return INT16_MIN;  // NaN too
-    if (v > INT16_MAX) return INT16_MAX;
-    return static_cast<int16_t>(v);
-}
-
 // The price starts from the base; the formula adds the rest.
 void SetHull(int i, const char *name, float strength, float mass, float maxSpeed, int16_t base) {
     Hulls[i] = {name, base, strength, 0, 0, 0, mass, maxSpeed};
@@ -72,8 +66,8 @@ void BuildCatalogue() {
         h.normalMap = LoadImage("Ships/TalonNorm.png");
         h.radius = 30;
         const float raw = h.price + h.strength * h.strength * (h.maxSpeed / 200) * 10 / h.mass;
-        const int16_t price = RoundToInt16(raw);
-        h.price = RoundToInt16(std::nearbyint(price / 25.0) * 25);
+        const int16_t price = RoundInt16(raw);
+        h.price = RoundInt16(std::nearbyint(price / 25.0) * 25);
     }
 
     SetWeapon(0, "Пулемёт", 225, "Bullets/Red.png", 1200, 3, 4, 0.1f);

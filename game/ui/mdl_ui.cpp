@@ -6,6 +6,7 @@
 #include "game/shell/frm_main.h"
 #include "game/shell/game_states.h"
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "game/shell/settings.h"
 #include "game/ui/mdl_items.h"
 #include "game/ui/mdl_shop.h"
@@ -54,16 +55,9 @@ void Item(int32_t screen, int32_t slot, const char *text, int32_t target) {
 }
 
 // Conversions of the HUD: nearest, halves to even, kept inside 32 bits.
-int32_t RoundToInt32(float v) {
-    const double r = std::nearbyint(static_cast<double>(v));
-    if (!(r >= INT32_MIN)) return INT32_MIN;
-    if (r > INT32_MAX) return INT32_MAX;
-    return static_cast<int32_t>(r);
-}
-
 void DrawBar(int16_t image, int32_t x, float fraction) {
-    const int32_t h = RoundToInt32(300 * fraction);
-    const int32_t y = RoundToInt32(400 - 300 * fraction);
+    const int32_t h = RoundInt32(300 * fraction);
+    const int32_t y = RoundInt32(400 - 300 * fraction);
     if (h <= 0) return;
     BackBuffer.TileDraw(Images[static_cast<size_t>(image)], x, y, 10, h, 0, 0, 3);
 }

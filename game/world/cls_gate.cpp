@@ -5,6 +5,7 @@
 
 #include "game/shell/frm_main.h"
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "game/world/mdl_level.h"
 #include "game/world/mdl_objects.h"
 #include "game/world/mdl_triggers.h"
@@ -83,19 +84,19 @@ void clsGate::Spawn(int16_t self, float pX, float pY, const std::string &Data) {
     if (GateBlock < 0) return;
 
     Block &b = Blocks[GateBlock];
-    b.y1 = RoundHalfEven16(double(y) - 30);
-    b.y2 = RoundHalfEven16(double(b.y1) + kThickness);
+    b.y1 = RoundInt16(double(y) - 30);
+    b.y2 = RoundInt16(double(b.y1) + kThickness);
     b.h = kThickness;
     b.Bounce1 = b.Bounce2 = 0.5f;
     b.Crush = true;
     b.Active = true;
     b.w = MaxLength;
     if (LeftAnchored) {
-        b.x1 = RoundHalfEven16(x);
-        b.x2 = RoundHalfEven16(double(b.x1) + MaxLength);
+        b.x1 = RoundInt16(x);
+        b.x2 = RoundInt16(double(b.x1) + MaxLength);
     } else {
-        b.x2 = RoundHalfEven16(double(x) + 50);
-        b.x1 = RoundHalfEven16(double(b.x2) - MaxLength);
+        b.x2 = RoundInt16(double(x) + 50);
+        b.x1 = RoundInt16(double(b.x2) - MaxLength);
     }
 }
 
@@ -105,8 +106,8 @@ void clsGate::Control(bool &remove) {
     Moving = SlideGate(Length, Speed, Extending, MaxLength, FrameDelta);
     if (GateBlock < 0) return;
     Block &b = Blocks[GateBlock];
-    if (LeftAnchored) b.x2 = RoundHalfEven16(double(Length) + b.x1);
-    else b.x1 = RoundHalfEven16(double(b.x2) - Length);
+    if (LeftAnchored) b.x2 = RoundInt16(double(Length) + b.x1);
+    else b.x1 = RoundInt16(double(b.x2) - Length);
     b.w = static_cast<int16_t>(b.x2 - b.x1);
 }
 

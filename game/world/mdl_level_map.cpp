@@ -7,6 +7,7 @@
 #include "game/gfx/mdl_lights.h"
 #include "game/shell/frm_main.h"
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "game/world/mdl_level.h"
 
 int16_t CameraX = 0, CameraY = 0;
@@ -30,12 +31,6 @@ const Vexel_Sprite &Picture(int16_t slot) {
     static const Vexel_Sprite none;
     if (slot < 0 || size_t(slot) >= Images.size()) return none;
     return Images[size_t(slot)];
-}
-
-int16_t Round16(double v) {
-    const double r = std::nearbyint(v);
-    if (!(r == r)) return 0;
-    return static_cast<int16_t>(r < INT16_MIN ? INT16_MIN : r > INT16_MAX ? INT16_MAX : r);
 }
 
 int16_t NewTile(int32_t op) {
@@ -163,7 +158,7 @@ void DrawLevel() {
 
     BackBuffer.Draw(Picture(Sky), 0, 0, kPaint);
     // The parallax layer moves at a twentieth of the camera's speed.
-    BackBuffer.TileDraw(Picture(SkyParallax), 0, 0, 800, 600, Round16(K / 20.0), Round16(L / 20.0),
+    BackBuffer.TileDraw(Picture(SkyParallax), 0, 0, 800, 600, RoundInt16(K / 20.0), RoundInt16(L / 20.0),
                         kAlphaB);
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row)
@@ -194,7 +189,7 @@ void UpdateCamera() {
     // A first-order lag with a time constant of one second.
     LookAheadX = static_cast<float>(LookAheadX + (tx - LookAheadX) / 1.0 * dt);
     LookAheadY = static_cast<float>(LookAheadY + (ty - LookAheadY) / 1.0 * dt);
-    const int32_t q = static_cast<int32_t>(Round16(b.Radius)) / 2;
-    CameraX = Round16(400.0 - b.X - q - LookAheadX);
-    CameraY = Round16(300.0 - b.Y - q - LookAheadY);
+    const int32_t q = static_cast<int32_t>(RoundInt16(b.Radius)) / 2;
+    CameraX = RoundInt16(400.0 - b.X - q - LookAheadX);
+    CameraY = RoundInt16(300.0 - b.Y - q - LookAheadY);
 }

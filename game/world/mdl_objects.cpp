@@ -16,6 +16,7 @@
 #include "game/combat/cls_asteroid.h"
 #include "game/gfx/mdl_lights.h"
 #include "game/shell/mdl_game.h"
+#include "game/shell/numbers.h"
 #include "game/world/mdl_level.h"
 #include "game/world/cls_gate.h"
 #include "game/world/cls_trigger.h"
@@ -89,7 +90,7 @@ PatchPlace PlaceAt(float x, float y, const std::string &name) {
 void SpawnPatch(float x, float y, const std::string &name, bool opaque, bool upper) {
     const int16_t image = LoadImage("Scenery/" + name + ".png");
     const int16_t normal = upper ? LoadImage("Scenery/" + name + "Norm.png") : NullImage;
-    AddPatch(RoundHalfEven16(x - 25), RoundHalfEven16(y - 25), image, normal, opaque, upper);
+    AddPatch(RoundInt16(x - 25), RoundInt16(y - 25), image, normal, opaque, upper);
 }
 
 }  // namespace
@@ -114,12 +115,6 @@ bool ParseDecimal(const std::string &text, double &out) {
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
     out = negative ? -v : v;
     return true;
-}
-
-int16_t RoundHalfEven16(double v) {
-    const double r = std::nearbyint(v);
-    if (!(r == r)) return 0;
-    return static_cast<int16_t>(r < INT16_MIN ? INT16_MIN : r > INT16_MAX ? INT16_MAX : r);
 }
 
 bool ParseInt16(const std::string &text, int16_t &out) {
@@ -288,10 +283,10 @@ void SpawnObject(const std::string &className, float x, float y,
     const auto word = [&](size_t i) -> const std::string & { return Field(words, i); };
 
     if (cls == "info_start") {
-        StartX = RoundHalfEven16(x);
-        StartY = RoundHalfEven16(y);
+        StartX = RoundInt16(x);
+        StartY = RoundInt16(y);
     } else if (cls == "light_level" || cls == "light") {
-        const int16_t value = RoundHalfEven16(static_cast<float>(DecimalOr0(param)));
+        const int16_t value = RoundInt16(static_cast<float>(DecimalOr0(param)));
         AddLight(x, y, value, cls == "light_level");
     } else if (cls == "block") {
         const int16_t index = AppendBlock();
@@ -300,10 +295,10 @@ void SpawnObject(const std::string &className, float x, float y,
         b.Active = true;
         b.w = Int16Or0(word(0));
         b.h = Int16Or0(word(1));
-        b.x1 = RoundHalfEven16(x - 25);
-        b.y1 = RoundHalfEven16(y - 25);
-        b.x2 = RoundHalfEven16(double(b.w) + b.x1);
-        b.y2 = RoundHalfEven16(double(b.h) + b.y1);
+        b.x1 = RoundInt16(x - 25);
+        b.y1 = RoundInt16(y - 25);
+        b.x2 = RoundInt16(double(b.w) + b.x1);
+        b.y2 = RoundInt16(double(b.h) + b.y1);
         b.Bounce1 = b.Bounce2 = 0.5f;
         b.Crush = false;
     } else if (cls == "enemy_ast") {
@@ -342,11 +337,11 @@ void SpawnObject(const std::string &className, float x, float y,
         ScrollSpeedX = static_cast<float>(DecimalOr0(word(0)));
         ScrollSpeedY = static_cast<float>(DecimalOr0(word(1)));
         ScrollMode = true;
-        ScrollX = RoundHalfEven16(x);
-        ScrollY = RoundHalfEven16(y);
+        ScrollX = RoundInt16(x);
+        ScrollY = RoundInt16(y);
     } else if (cls == "exit") {
-        ExitX = RoundHalfEven16(x);
-        ExitY = RoundHalfEven16(y);
+        ExitX = RoundInt16(x);
+        ExitY = RoundInt16(y);
         ExitW = Int16Or0(word(0));
         ExitH = Int16Or0(word(1));
     } else if (cls == "about") {

@@ -39,8 +39,6 @@ std::string EnemyAngleText(double degrees);
 bool ParseDecimal(const std::string &text, double &out);
 // A decimal rounded half to even, which must fit in 16 bits.
 bool ParseInt16(const std::string &text, int16_t &out);
-// Nearest integer, halves to even, saturated to 16 bits.
-int16_t RoundHalfEven16(double v);
 // A level text for a message, in «», cut short at a character boundary.
 std::string QuoteLevelText(const std::string &text);
 // A name inside "Scenery": no separators, no "..", no control characters.

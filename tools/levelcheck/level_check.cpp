@@ -8,6 +8,7 @@
 #include "game/actors/cls_entity.h"
 #include "game/combat/mdl_physic.h"
 #include "game/gfx/mdl_lights.h"
+#include "game/shell/numbers.h"
 #include "game/world/mdl_objects.h"
 
 namespace {
@@ -106,26 +107,26 @@ void CheckSense(const ParsedLevel &level, LevelCheck &out) {
         const auto word = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
         if (cls == "info_start") {
             haveStart = true;
-            startX = RoundHalfEven16(r.x);
-            startY = RoundHalfEven16(r.y);
+            startX = RoundInt16(r.x);
+            startY = RoundInt16(r.y);
             startLine = r.line;
         } else if (cls == "exit") {
             haveExit = true;
-            exit.x1 = RoundHalfEven16(r.x);
-            exit.y1 = RoundHalfEven16(r.y);
+            exit.x1 = RoundInt16(r.x);
+            exit.y1 = RoundInt16(r.y);
             // The game adds in 16 bits; the loader keeps the sum in range.
             exit.x2 = exit.x1 + Int16(word(0));
             exit.y2 = exit.y1 + Int16(word(1));
         } else if (cls == "scroll") {
             haveScroll = true;
-            window.x1 = RoundHalfEven16(r.x);
-            window.y1 = RoundHalfEven16(r.y);
+            window.x1 = RoundInt16(r.x);
+            window.y1 = RoundInt16(r.y);
             window.x2 = window.x1 + kScreenW;
             window.y2 = window.y1 + kScreenH;
         } else if (cls == "block") {
             Rect b;
-            b.x1 = RoundHalfEven16(r.x - 25);
-            b.y1 = RoundHalfEven16(r.y - 25);
+            b.x1 = RoundInt16(r.x - 25);
+            b.y1 = RoundInt16(r.y - 25);
             b.x2 = b.x1 + Int16(word(0));
             b.y2 = b.y1 + Int16(word(1));
             blocks.push_back(b);
