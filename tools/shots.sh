@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Writes the screens worth looking at after a change to the art, the levels or
+# the menus: the main menu, the shop, a shop list and each level at its start.
+# Usage: tools/shots.sh [BUILD_DIR] [OUT_DIR]   (defaults: build/release, shots)
+set -euo pipefail
+build=${1:-build/release}
+out=${2:-shots}
+game="$build/Starvane/starvane-headless"
+[ -x "$game" ] || { echo "no $game: build first" >&2; exit 1; }
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Enter on "Играть", Up onto "Вперед!", Enter: the mission starts.
+cat >"$tmp/start.txt" <<'SCRIPT'
+1 key down 13
+2 key up 13
+21 key down 38
+22 key up 38
+41 key down 13
+42 key up 13
+45 mouse 600 250
+SCRIPT
+# Enter on "Играть", Enter on the first category (the hull list).
+cat >"$tmp/shop.txt" <<'SCRIPT'
+1 key down 13
+2 key up 13
+21 key down 13
+22 key up 13
+SCRIPT
+
+run() { # level, script, frames, shots...
+  local level=$1 script=$2 frames=$3; shift 3
+  local cfg="$tmp/config-$level-$RANDOM"
+  mkdir -p "$cfg/Starvane!"
+  printf '[Progress]\nLevel=%s\n' "$level" >"$cfg/Starvane!/settings.ini"
+  local args=()
+  for s in "$@"; do args+=(--shot "$s"); done
+  XDG_CONFIG_HOME="$cfg" "$game" --frames "$frames" --input "$tmp/$script" "${args[@]}" >/dev/null
+}
+
+run 1 shop.txt 30 "1:$out/menu.png" "15:$out/shop.png" "30:$out/hulls.png"
+for level in 1 2 3; do
+  run "$level" start.txt 120 "120:$out/level$level.png"
+done
+echo "shots in $out: menu.png shop.png hulls.png level1.png level2.png level3.png"
