@@ -61,16 +61,6 @@ void Forward(float phi, float &fx, float &fy) {
     fy = std::sin(-phi);
 }
 
-int64_t Ticks(double seconds) { return static_cast<int64_t>(std::nearbyint(seconds * platform::kTicksPerSecond)); }
-
-double FrameSeconds() { return double(FrameDelta) / double(platform::kTicksPerSecond); }
-
-const Vexel_Sprite &Picture(int16_t index) {
-    static const Vexel_Sprite kEmpty;
-    if (index < 0 || size_t(index) >= Images.size()) return kEmpty;
-    return Images[size_t(index)];
-}
-
 bool ValidBodyIndex(int32_t i) { return i >= 0 && i < kMaxBodies; }
 
 const Body &PlayerShip() {
@@ -84,7 +74,7 @@ clsEnemy::clsEnemy(const char *colour, const char *normal, int32_t work)
     : colourImage_(LoadImage(colour)), normalImage_(LoadImage(normal)) {
     WorkA.Init(work, work, 3);
     WorkB.Init(work, work, 3);
-    const Vexel_Sprite &c = Picture(colourImage_);
+    const Vexel_Sprite &c = ImageAt(colourImage_);
     WorkC.Init(c.Width(), c.Height(), 0);
 }
 
@@ -158,9 +148,9 @@ bool clsEnemy::FireBullet(float speed, int16_t image, float damage, int16_t trai
 void clsEnemy::LitRedraw(int32_t half, bool stopWhenUnlit) {
     if (!HasBody()) return;
     const Body &me = Own();
-    const Vexel_Sprite &colour = Picture(colourImage_);
+    const Vexel_Sprite &colour = ImageAt(colourImage_);
     const float h = static_cast<float>(half);
-    WorkA.Draw(Picture(normalImage_), 0, 0, 1);
+    WorkA.Draw(ImageAt(normalImage_), 0, 0, 1);
     const bool lit = DrawLitSprite(WorkA, WorkB, WorkC, colour, me.X, me.Y, h, h, FacingAngle);
     if (stopWhenUnlit && !lit) return;
     WorkA.ClearBuffer(0);

@@ -25,11 +25,6 @@ float WrapAngle(float a);
 void TurnToward(float &facing, float &target, int32_t rate);
 // The body's screen-space unit vector along a facing: (cos(-phi), sin(-phi)).
 void Forward(float phi, float &fx, float &fy);
-// Seconds to clock ticks.
-int64_t Ticks(double seconds);
-double FrameSeconds();
-// An image of the table, or an empty picture for an index it does not hold.
-const Vexel_Sprite &Picture(int16_t index);
 // Bodies[PlayerBody], or an empty record when that index is out of the table.
 const Body &PlayerShip();
 bool ValidBodyIndex(int32_t i);

@@ -4,6 +4,7 @@
 
 #include "game/combat/mdl_bomb.h"
 #include "game/combat/mdl_bullets.h"
+#include "game/shell/frm_main.h"
 #include "game/shell/mdl_game.h"
 #include "platform/platform.h"
 
@@ -95,12 +96,12 @@ void clsEnemyBoss::Control(bool &remove) {
     if (now <= PhaseEndAt || Enraged) {
         if (Phase % 2 == 0 && now > NextShotAt) {
             const int16_t w = static_cast<int16_t>(Phase / 2);
-            NextShotAt = now + Ticks(WeaponReload[w]);
+            NextShotAt = now + SecondsToTicks(WeaponReload[w]);
             Fire(w, fx, fy);
         }
     } else {
         Phase = static_cast<int16_t>(Phase == 5 ? 0 : Phase + 1);
-        PhaseEndAt = now + Ticks(Phase % 2 ? 1 : 2);
+        PhaseEndAt = now + SecondsToTicks(Phase % 2 ? 1 : 2);
     }
     MoveBody(body_);
     remove = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/shell/frm_main.h"
 #include "game/shell/mdl_game.h"
 #include "platform/platform.h"
 
@@ -30,7 +31,7 @@ void clsEnemyDrone::Control(bool &remove) {
         me.VY = 100 * fy;
         const int64_t now = platform::ClockTicks();
         if (d2 < 500000 && now > NextShotAt) {
-            NextShotAt = now + Ticks(0.2);
+            NextShotAt = now + SecondsToTicks(0.2);
             if (platform::Random() < 0.5f) FireBullet(500, shotImage_, 2, 0, false, FacingAngle);
         }
     } else {

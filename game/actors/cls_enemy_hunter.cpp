@@ -4,6 +4,7 @@
 
 #include "game/actors/mdl_angle.h"
 #include "game/effects/mdl_particle.h"
+#include "game/shell/frm_main.h"
 #include "game/shell/mdl_game.h"
 #include "game/shell/numbers.h"
 #include "platform/platform.h"
@@ -33,9 +34,9 @@ void clsEnemyHunter::Control(bool &remove) {
         Body &me = Own();
         const int64_t now = platform::ClockTicks();
         if (std::fabs(target - FacingAngle) < 0.2f) {
-            HoldUntil = now + Ticks(0.8);
+            HoldUntil = now + SecondsToTicks(0.8);
             if (d2 < 60000 && now > NextShotAt) {
-                NextShotAt = now + Ticks(0.1);
+                NextShotAt = now + SecondsToTicks(0.1);
                 FireBullet(900, shotImage_, 3, 0, false, FacingAngle);
             }
         }

@@ -4,6 +4,7 @@
 #include "game/actors/mdl_angle.h"
 #include "game/effects/mdl_particle.h"
 #include "game/gfx/mdl_lights.h"
+#include "game/shell/frm_main.h"
 #include "game/shell/mdl_game.h"
 #include "game/shell/numbers.h"
 #include "game/world/mdl_level.h"
@@ -14,7 +15,7 @@ clsEnemyMine::clsEnemyMine()
       glowImage_(LoadImage("Ships\\MineBack.png")) {
     WorkA.Init(100, 100, 3);
     WorkB.Init(100, 100, 3);
-    const Vexel_Sprite &c = Picture(colourImage_);
+    const Vexel_Sprite &c = ImageAt(colourImage_);
     WorkC.Init(c.Width(), c.Height(), 0);
 }
 
@@ -74,12 +75,12 @@ void clsEnemyMine::Control(bool &remove) {
 void clsEnemyMine::Redraw() {
     if (Dead || body_ < 0) return;
     const Body &me = Bodies[body_];
-    const Vexel_Sprite &colour = Picture(colourImage_);
-    WorkA.Draw(Picture(normalImage_), 0, 0, 1);
+    const Vexel_Sprite &colour = ImageAt(colourImage_);
+    WorkA.Draw(ImageAt(normalImage_), 0, 0, 1);
     if (!DrawLitSprite(WorkA, WorkB, WorkC, colour, me.X, me.Y, 50, 50, 0)) return;
     WorkB.ClearBuffer(0);
     BackBuffer.Draw(colour, RoundInt32(double(CameraX) + me.X - 16), RoundInt32(double(CameraY) + me.Y - 16), 3);
-    const Vexel_Sprite &glow = Picture(glowImage_);
+    const Vexel_Sprite &glow = ImageAt(glowImage_);
     static const int kCorners[4][2] = {{-22, -22}, {22, -22}, {22, 22}, {-22, 22}};
     for (const auto &c : kCorners)
         LightBuffer.Draw(glow, RoundInt32(double(CameraX) + me.X + c[0]), RoundInt32(double(CameraY) + me.Y + c[1]), 5);

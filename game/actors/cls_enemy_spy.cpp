@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/combat/mdl_bomb.h"
+#include "game/shell/frm_main.h"
 #include "game/shell/mdl_game.h"
 #include "platform/platform.h"
 
@@ -24,7 +25,7 @@ void clsEnemySpy::Spawn(int16_t self, float pX, float pY, const std::string &Dat
 
 void clsEnemySpy::DropOwnBomb(float fx, float fy, int64_t now) {
     if (!(now > NextBombAt)) return;
-    NextBombAt = now + Ticks(platform::Random() / 2.0 + 0.25);
+    NextBombAt = now + SecondsToTicks(platform::Random() / 2.0 + 0.25);
     const Body &me = Own();
     const int16_t b = DropBomb(bombImage_, me.X, me.Y, 10, me.Team);
     if (b < 0) return;  // the bomb table is full
@@ -60,7 +61,7 @@ void clsEnemySpy::Grab(float d2, float aim, float fx, float fy, int64_t now) {
         return;
     }
     if (!(now > NextScanAt)) return;
-    NextScanAt = now + Ticks(0.1);
+    NextScanAt = now + SecondsToTicks(0.1);
     float best = 60000;
     for (int i = 0; i < kMaxBodies; ++i) {
         Body &b = Bodies[i];
@@ -124,7 +125,7 @@ void clsEnemySpy::Control(bool &remove) {
             // A new choice; this frame keeps the old velocity.
             const float r1 = platform::Random();
             const float r2 = platform::Random();
-            NextStrafeAt = now + Ticks(double(r1) + 1);
+            NextStrafeAt = now + SecondsToTicks(double(r1) + 1);
             StrafeDir = r2 < 0.4f ? -1 : r2 < 0.8f ? 1 : 0;
         } else if (StrafeDir != 0) {
             const float a = StrafeDir * 1.5707964f - FacingAngle;

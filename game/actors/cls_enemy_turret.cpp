@@ -1,5 +1,6 @@
 #include "game/actors/cls_enemy_turret.h"
 
+#include "game/shell/frm_main.h"
 #include "game/shell/mdl_game.h"
 #include "game/shell/numbers.h"
 #include "game/world/mdl_level.h"
@@ -31,7 +32,7 @@ void clsEnemyTurret::Control(bool &remove) {
         TurnToward(FacingAngle, target, 1);
         const int64_t now = platform::ClockTicks();
         if (d2 < 250000 && now > NextShotAt) {
-            NextShotAt = now + Ticks(1);
+            NextShotAt = now + SecondsToTicks(1);
             FireBullet(400, rocketImage_, 10, 1, true, FacingAngle);
         }
     } else {

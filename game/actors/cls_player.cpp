@@ -32,21 +32,9 @@ double ScrollRestX = 0, ScrollRestY = 0;
 // 16-bit sums wrap instead of overflowing.
 int16_t Add16(int16_t a, int16_t b) { return static_cast<int16_t>(uint16_t(uint16_t(a) + uint16_t(b))); }
 
-double Dt() { return double(FrameDelta) / double(platform::kTicksPerSecond); }
-
 // (1 - dt), taken in clock ticks so that it matches the clock's own precision.
 float Damping() {
     return static_cast<float>(double(platform::kTicksPerSecond - FrameDelta) / double(platform::kTicksPerSecond));
-}
-
-int64_t SecondsToTicks(double s) {
-    return static_cast<int64_t>(std::nearbyint(s * double(platform::kTicksPerSecond)));
-}
-
-const Vexel_Sprite &Picture(int16_t index) {
-    static const Vexel_Sprite kEmpty;
-    if (index < 0 || size_t(index) >= Images.size()) return kEmpty;
-    return Images[size_t(index)];
 }
 
 Body &Ship() { return Bodies[PlayerBody]; }
@@ -66,7 +54,7 @@ void TakeHit(float amount, float x, float y, float speed, float dir) {
 
 void ScrollWindow() {
     Body &s = Ship();
-    const double dt = Dt();
+    const double dt = FrameSeconds();
     const double wantX = ScrollX + ScrollRestX + dt * ScrollSpeedX;
     const double wantY = ScrollY + ScrollRestY + dt * ScrollSpeedY;
     ScrollX = RoundInt16(wantX);
@@ -130,7 +118,7 @@ bool SpendEnergy(float amount) {
 }
 
 void ApplyThrust(int16_t vertical, int16_t horizontal) {
-    const double dt = Dt();
+    const double dt = FrameSeconds();
     // An empty battery leaves the velocity alone: no push and no damping.
     if (!SpendEnergy(static_cast<float>(dt * CurEngine.power))) return;
     Body &s = Ship();
@@ -187,7 +175,7 @@ void FireWeapon(float angle) {
 }
 
 void RechargeShip() {
-    const double dt = Dt();
+    const double dt = FrameSeconds();
     ShipEnergy = static_cast<float>(ShipEnergy + dt * CurGenerator.power);
     if (ShipEnergy > CurGenerator.capacity) ShipEnergy = CurGenerator.capacity;
     // A shield below its maximum draws energy even when it regenerates nothing.
@@ -234,7 +222,7 @@ void ImpactShip(float impact, float vx, float vy, float x, float y, int16_t body
 clsPlayer::clsPlayer() : colourImage_(CurHull.image), normalImage_(CurHull.normalMap) {
     WorkA.Init(150, 150, 3);
     WorkB.Init(150, 150, 3);
-    const Vexel_Sprite &normal = Picture(normalImage_);
+    const Vexel_Sprite &normal = ImageAt(normalImage_);
     WorkC.Init(normal.Width(), normal.Height(), 0);
 }
 
@@ -289,8 +277,8 @@ void clsPlayer::Control(bool &remove) {
 
 void clsPlayer::Redraw() {
     const Body &s = Bodies[body_];
-    const Vexel_Sprite &colour = Picture(colourImage_);
-    WorkA.Draw(Picture(normalImage_), 0, 0, 1);
+    const Vexel_Sprite &colour = ImageAt(colourImage_);
+    WorkA.Draw(ImageAt(normalImage_), 0, 0, 1);
     DrawLitSprite(WorkA, WorkB, WorkC, colour, s.X, s.Y, 75, 75, FacingAngle);
     WorkA.ClearBuffer(0);
     WorkB.ClearBuffer(0);

@@ -27,12 +27,6 @@ void AddCredits(int16_t n) {
     LevelCredits = static_cast<int16_t>(sum > INT16_MAX ? INT16_MAX : sum < INT16_MIN ? INT16_MIN : sum);
 }
 
-const Vexel_Sprite &Picture(int16_t index) {
-    static const Vexel_Sprite kEmpty;
-    if (index < 0 || size_t(index) >= Images.size()) return kEmpty;
-    return Images[size_t(index)];
-}
-
 bool ValidBody(int i) { return i >= 0 && i < kMaxBodies; }
 
 }  // namespace
@@ -91,7 +85,7 @@ void clsAsteroid::Spawn(int16_t self, float pX, float pY, const std::string &Dat
     normalImage_ = LoadImage("Ships\\Ast\\Astr" + shape_ + "Norm.png");
     WorkA.Init(size_, size_, kAlphaB);
     WorkB.Init(size_, size_, kAlphaB);
-    const Vexel_Sprite &colour = Picture(colourImage_);
+    const Vexel_Sprite &colour = ImageAt(colourImage_);
     WorkC.Init(colour.Width(), colour.Height(), kPaint);
 }
 
@@ -149,9 +143,9 @@ void clsAsteroid::Damage(float Power, int16_t OtherU, float pX, float pY, uint8_
 void clsAsteroid::Redraw() {
     if (Dead || !BodyAlive()) return;
     const Body &b = Bodies[body_];
-    const Vexel_Sprite &colour = Picture(colourImage_);
+    const Vexel_Sprite &colour = ImageAt(colourImage_);
     const float half = size_ / 2.0f;
-    WorkA.Draw(Picture(normalImage_), 0, 0, kPaint);
+    WorkA.Draw(ImageAt(normalImage_), 0, 0, kPaint);
     if (!DrawLitSprite(WorkA, WorkB, WorkC, colour, b.X, b.Y, half, half, Angle)) return;
     WorkA.ClearBuffer(0);
     WorkB.ClearBuffer(0);

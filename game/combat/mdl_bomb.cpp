@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/combat/mdl_physic.h"
+#include "game/shell/frm_main.h"
 #include "game/shell/mdl_game.h"
 #include "game/shell/numbers.h"
 #include "game/world/mdl_level.h"
@@ -14,11 +15,6 @@ namespace {
 
 constexpr int32_t kAlphaB = 3;
 constexpr int64_t kLifetime = 5 * platform::kTicksPerSecond;
-
-const Vexel_Sprite *Picture(int16_t index) {
-    if (index < 0 || size_t(index) >= Images.size()) return nullptr;
-    return &Images[size_t(index)];
-}
 
 bool ValidBody(int i) { return i >= 0 && i < kMaxBodies; }
 
@@ -50,9 +46,9 @@ int16_t DropBomb(int16_t image, float x, float y, float radius, int16_t team) {
     Bomb &m = Bombs[slot];
     m.Body = body;
     m.Image = image;
-    const Vexel_Sprite *pic = Picture(image);
-    m.OffsetX = pic ? -float(pic->Width()) / 2 : 0;
-    m.OffsetY = pic ? -float(pic->Height()) / 2 : 0;
+    const Vexel_Sprite &pic = ImageAt(image);
+    m.OffsetX = -float(pic.Width()) / 2;
+    m.OffsetY = -float(pic.Height()) / 2;
     m.Expiry = platform::ClockTicks() + kLifetime;
     m.Active = true;
     return body;
@@ -85,10 +81,8 @@ void UpdateBombs() {
 void DrawBombs() {
     for (const Bomb &m : Bombs) {
         if (!m.Active || !ValidBody(m.Body)) continue;
-        const Vexel_Sprite *pic = Picture(m.Image);
-        if (!pic) continue;
         const Body &b = Bodies[m.Body];
-        BackBuffer.Draw(*pic, RoundInt32(double(CameraX) + b.X + m.OffsetX),
+        BackBuffer.Draw(ImageAt(m.Image), RoundInt32(double(CameraX) + b.X + m.OffsetX),
                         RoundInt32(double(CameraY) + b.Y + m.OffsetY), kAlphaB);
     }
 }

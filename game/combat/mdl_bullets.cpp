@@ -25,11 +25,6 @@ constexpr int32_t kAlphaB = 3, kAdd = 5;
 // The search gives up after the start record and this many more.
 constexpr int kMaxAdvances = 400;
 
-const Vexel_Sprite *Picture(int16_t index) {
-    if (index < 0 || size_t(index) >= Images.size()) return nullptr;
-    return &Images[size_t(index)];
-}
-
 void HitBlocks(Bullet &b, float &ox, float &oy) {
     for (int j = 0; j <= LastBlock && j < kMaxBlocks; ++j) {
         const Block &k = Blocks[j];
@@ -103,7 +98,7 @@ void InitBulletGraphics() {
 void UpdateBullets() {
     const int64_t now = platform::ClockTicks();
     const double nowSeconds = double(now) / double(platform::kTicksPerSecond);
-    const double dt = double(FrameDelta) / double(platform::kTicksPerSecond);
+    const double dt = FrameSeconds();
     for (Bullet &b : Bullets) {
         if (!b.Active) continue;
         // Culled bullets still finish this update.
@@ -127,20 +122,19 @@ void UpdateBullets() {
 
 void DrawBullets() {
     BulletWork.ClearBuffer(0);
-    const Vexel_Sprite *glow = Picture(BulletGlow);
+    const Vexel_Sprite &glow = ImageAt(BulletGlow);
     for (const Bullet &b : Bullets) {
         if (!b.Active) continue;
         const double sx = double(b.X) + CameraX, sy = double(b.Y) + CameraY;
-        if (glow) LightBuffer.Draw(*glow, RoundInt32(sx - 10), RoundInt32(sy - 10), kAdd);
-        const Vexel_Sprite *pic = Picture(b.Image);
-        if (!pic) continue;
+        LightBuffer.Draw(glow, RoundInt32(sx - 10), RoundInt32(sy - 10), kAdd);
+        const Vexel_Sprite &pic = ImageAt(b.Image);
         if (!b.Rotate) {
-            BackBuffer.Draw(*pic, RoundInt32(sx), RoundInt32(sy), kAlphaB);
+            BackBuffer.Draw(pic, RoundInt32(sx), RoundInt32(sy), kAlphaB);
         } else {
             // Turned about the picture's centre onto the work square's centre;
             // anything beyond 20 x 20 is cut off.
             BulletWork.ClearBuffer(0);
-            BulletWork.DrawRotate(*pic, RoundInt32(pic->Width() / 2.0), RoundInt32(pic->Height() / 2.0), 10, 10,
+            BulletWork.DrawRotate(pic, RoundInt32(pic.Width() / 2.0), RoundInt32(pic.Height() / 2.0), 10, 10,
                                   b.Angle, false);
             BackBuffer.Draw(BulletWork, RoundInt32(sx - 10), RoundInt32(sy - 10), kAlphaB);
         }

@@ -5,6 +5,7 @@
 #include "game/actors/cls_entity.h"
 #include "game/effects/mdl_particle.h"
 #include "game/shell/frm_main.h"
+#include "game/shell/mdl_game.h"
 #include "game/world/mdl_level.h"
 #include "platform/platform.h"
 
@@ -19,8 +20,6 @@ clsEntity *OwnerOf(const Body &b) {
     if (b.Owner < 0 || b.Owner >= kMaxActors) return nullptr;
     return Actors[b.Owner].get();
 }
-
-double FrameSeconds() { return double(FrameDelta) / double(platform::kTicksPerSecond); }
 
 }  // namespace
 

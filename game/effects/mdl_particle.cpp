@@ -22,10 +22,6 @@ constexpr double kHalfPi = 1.5707964;
 enum : int { kSparkBase = 0, kGlow = 3, kSmoke = 4, kShieldBase = 5, kTrailBase = 8 };
 
 // Nearest integer, halves to even; out-of-range values saturate.
-int64_t SecondsToTicks(double s) {
-    return static_cast<int64_t>(std::nearbyint(s * double(platform::kTicksPerSecond)));
-}
-
 // One of three pictures from base: the middle one about half of the time.
 int16_t PickOfThree(int base, float r) {
     return ParticleImages[base + RoundInt32(2.0 * double(r))];
@@ -128,7 +124,7 @@ void SpawnSparks(float x, float y, float speed, float dir, float spread) {
 
 void UpdateParticles() {
     const int64_t now = platform::ClockTicks();
-    const double dt = double(FrameDelta) / double(platform::kTicksPerSecond);
+    const double dt = FrameSeconds();
     for (Particle &p : Particles) {
         if (!p.alive) continue;
         // A particle still moves in the update that ends it.

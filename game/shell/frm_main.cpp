@@ -1,5 +1,6 @@
 #include "game/shell/frm_main.h"
 
+#include <cmath>
 #include <exception>
 
 #include "game/shell/game_states.h"
@@ -15,6 +16,12 @@ int64_t FrameDelta = 0;
 int16_t Keys[256] = {};
 float MouseX = 0, MouseY = 0;
 int16_t MouseLeft = 0, MouseRight = 0;
+
+double FrameSeconds() { return double(FrameDelta) / double(platform::kTicksPerSecond); }
+
+int64_t SecondsToTicks(double seconds) {
+    return static_cast<int64_t>(std::nearbyint(seconds * double(platform::kTicksPerSecond)));
+}
 
 namespace {
 

@@ -15,6 +15,10 @@ extern platform::TextSurface pct;  // the hidden text surface behind SpriteFromT
 
 // Input state, written by the handlers and the frame loop.
 extern int64_t FrameDelta;  // ticks of 0.1 ms between the last two frames
+
+// FrameDelta in seconds, and seconds as clock ticks (nearest, halves to even).
+double FrameSeconds();
+int64_t SecondsToTicks(double seconds);
 extern int16_t Keys[256];   // -1 while the key is down
 extern float MouseX, MouseY;
 extern int16_t MouseLeft, MouseRight;  // sampled at the start of the frame

@@ -55,3 +55,9 @@ int16_t LoadImage(const std::string &path) {
     Images[static_cast<size_t>(index)].LoadFromFile(path, 0, 0, 0);
     return index;
 }
+
+const Vexel_Sprite &ImageAt(int16_t index) {
+    static const Vexel_Sprite kEmpty;
+    if (index < 0 || size_t(index) >= Images.size()) return kEmpty;
+    return Images[size_t(index)];
+}

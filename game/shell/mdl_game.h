@@ -21,4 +21,6 @@ int16_t AddImage();
 // The slot whose name is exactly path, else a new slot loaded from the file
 // (a missing file leaves it empty).
 int16_t LoadImage(const std::string &path);
+// The picture in a slot; an empty sprite for an index outside the table.
+const Vexel_Sprite &ImageAt(int16_t index);
 void ResetImages();

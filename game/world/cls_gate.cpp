@@ -28,12 +28,6 @@ std::vector<std::string> Words(const std::string &text) {
     return out;
 }
 
-const Vexel_Sprite &Picture(int16_t index) {
-    static const Vexel_Sprite kEmpty;
-    if (index < 0 || size_t(index) >= Images.size()) return kEmpty;
-    return Images[size_t(index)];
-}
-
 }  // namespace
 
 bool SlideGate(float &length, float &speed, bool extending, int16_t maxLength, int64_t dtTicks) {
@@ -117,10 +111,10 @@ void clsGate::Redraw() {
     const int32_t x = int32_t(b.x1) + CameraX, y = int32_t(b.y1) + CameraY;
     if (LeftAnchored) {
         // Phase w: the pattern travels with the moving right end.
-        BackBuffer.TileDraw(Picture(barImage_), x, y, b.w, kThickness, b.w, 0, 0);
-        BackBuffer.Draw(Picture(leftCapImage_), x + b.w - kCapWidth, y, 0);
+        BackBuffer.TileDraw(ImageAt(barImage_), x, y, b.w, kThickness, b.w, 0, 0);
+        BackBuffer.Draw(ImageAt(leftCapImage_), x + b.w - kCapWidth, y, 0);
     } else {
-        BackBuffer.TileDraw(Picture(barImage_), x, y, b.w, kThickness, 0, 0, 0);
-        BackBuffer.Draw(Picture(rightCapImage_), x, y, 0);
+        BackBuffer.TileDraw(ImageAt(barImage_), x, y, b.w, kThickness, 0, 0, 0);
+        BackBuffer.Draw(ImageAt(rightCapImage_), x, y, 0);
     }
 }

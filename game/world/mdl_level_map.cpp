@@ -27,12 +27,6 @@ constexpr int32_t kOwnOp = 0, kPaint = 1, kAlphaB = 3, kAdd = 5, kMod = 6;
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr int32_t kTile = 50;
 
-const Vexel_Sprite &Picture(int16_t slot) {
-    static const Vexel_Sprite none;
-    if (slot < 0 || size_t(slot) >= Images.size()) return none;
-    return Images[size_t(slot)];
-}
-
 int16_t NewTile(int32_t op) {
     const int16_t slot = AddImage();
     Images[size_t(slot)].Init(kTile, kTile, op);
@@ -52,8 +46,8 @@ void RebuildChunk(int col, int row) {
         const DrawRect &r = DrawRects[i];
         if (r.kind < 0 || r.kind >= kTileKinds || r.edgeMask < 0 || r.edgeMask > 15) continue;
         const TileKind &k = TileKinds[r.kind];
-        lower.TileDraw(Picture(k.Tiles[r.edgeMask]), r.x1 - ox, r.y1 - oy, r.w, r.h, -r.x1, -r.y1, kOwnOp);
-        ChunkNormals.TileDraw(Picture(k.Normals[r.edgeMask]), r.x1 - ox, r.y1 - oy, r.w, r.h, -r.x1,
+        lower.TileDraw(ImageAt(k.Tiles[r.edgeMask]), r.x1 - ox, r.y1 - oy, r.w, r.h, -r.x1, -r.y1, kOwnOp);
+        ChunkNormals.TileDraw(ImageAt(k.Normals[r.edgeMask]), r.x1 - ox, r.y1 - oy, r.w, r.h, -r.x1,
                               -r.y1, kPaint);
     }
 
@@ -61,10 +55,10 @@ void RebuildChunk(int col, int row) {
     if (u >= 0 && v >= 0 && u < PatchGridW && v < PatchGridH) {
         for (const Patch &p : ChunkPatches[size_t(u) + size_t(PatchGridW) * size_t(v)]) {
             if (p.Upper) {
-                upper.Draw(Picture(p.image), p.x, p.y, kPaint);
+                upper.Draw(ImageAt(p.image), p.x, p.y, kPaint);
             } else {
-                lower.Draw(Picture(p.image), p.x, p.y, p.Opaque ? kPaint : kAlphaB);
-                ChunkNormals.Draw(Picture(p.normalImage), p.x, p.y, kAlphaB);
+                lower.Draw(ImageAt(p.image), p.x, p.y, p.Opaque ? kPaint : kAlphaB);
+                ChunkNormals.Draw(ImageAt(p.normalImage), p.x, p.y, kAlphaB);
             }
         }
     }
@@ -156,9 +150,9 @@ void DrawLevel() {
                 if (stale[col + 3 * row]) RebuildChunk(col, row);
     }
 
-    BackBuffer.Draw(Picture(Sky), 0, 0, kPaint);
+    BackBuffer.Draw(ImageAt(Sky), 0, 0, kPaint);
     // The parallax layer moves at a twentieth of the camera's speed.
-    BackBuffer.TileDraw(Picture(SkyParallax), 0, 0, 800, 600, RoundInt16(K / 20.0), RoundInt16(L / 20.0),
+    BackBuffer.TileDraw(ImageAt(SkyParallax), 0, 0, 800, 600, RoundInt16(K / 20.0), RoundInt16(L / 20.0),
                         kAlphaB);
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row)
@@ -185,7 +179,7 @@ void UpdateCamera() {
     float speed = std::sqrt(b.VX * b.VX + b.VY * b.VY);
     if (speed == 0) speed = 0.1f;
     const float tx = b.VX / speed * 50, ty = b.VY / speed * 50;
-    const double dt = double(FrameDelta) / double(platform::kTicksPerSecond);
+    const double dt = FrameSeconds();
     // A first-order lag with a time constant of one second.
     LookAheadX = static_cast<float>(LookAheadX + (tx - LookAheadX) / 1.0 * dt);
     LookAheadY = static_cast<float>(LookAheadY + (ty - LookAheadY) / 1.0 * dt);
