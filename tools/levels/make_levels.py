@@ -1,0 +1,586 @@
+#!/usr/bin/env python3
+# Writes content/levels/{1,2,3}.smf. Maps are drawn with rectangles of tile
+# kinds on a grid of 50 x 50 cells; objects are placed by cell.
+import os
+import sys
+
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../content/levels")
+C = 50
+
+
+def facing(deg):
+    """A facing as the level file holds it: degrees (the loader turns them
+    into the radians the enemies read)."""
+    return "%d" % deg
+
+
+def px(c):
+    """Centre of cell c in pixels."""
+    return C * c + 25
+
+
+class Level:
+    def __init__(self, w, h, kind=0):
+        self.w, self.h = w, h
+        self.g = [[kind] * w for _ in range(h)]
+        self.recs = []
+
+    def fill(self, c0, r0, c1, r1, kind):
+        for r in range(r0, r1 + 1):
+            for c in range(c0, c1 + 1):
+                self.g[r][c] = kind
+
+    def cells(self, cells, kind):
+        for c, r in cells:
+            self.g[r][c] = kind
+
+    def rows(self, c0, r0, text):
+        """Paints a block of digit rows; '.' keeps the cell."""
+        for dr, line in enumerate(text.strip("\n").split("\n")):
+            for dc, ch in enumerate(line):
+                if ch != '.':
+                    self.g[r0 + dr][c0 + dc] = int(ch)
+
+    def rec(self, cls, x, y, param=None):
+        self.recs.append((cls, int(x), int(y), param))
+
+    # Objects on the grid: position = centre of the top-left cell.
+    def patch(self, name, c, r, cls="patch"):
+        self.rec(cls, px(c), px(r), name)
+
+    def light(self, x, y, height):
+        self.rec("light", x, y, str(height))
+
+    def enemy(self, cls, c, r, angle):
+        self.rec(cls, px(c), px(r), str(angle))
+
+    def ast(self, c, r, shape, dx=0, dy=0):
+        self.rec("enemy_ast", px(c) + dx, px(r) + dy, str(shape))
+
+    def write(self, name):
+        lines = [str(len(self.recs))]
+        for cls, x, y, p in self.recs:
+            f = [cls, str(x), str(y)]
+            if p is not None:
+                f.append(p)
+            lines.append("|".join(f))
+        lines += ["".join(str(k) for k in row) for row in self.g]
+        data = "\r\n".join(lines).encode("ascii")
+        with open(os.path.join(OUT, name), "wb") as f:
+            f.write(data)
+
+    def show(self):
+        for r, row in enumerate(self.g):
+            print("%3d " % r + "".join(" #.WX"[k] for k in row))
+
+
+# ---------------------------------------------------------------- level 1 --
+# Lights sit at the centres of 400 x 400 chunks: a chunk is lit only by the
+# lights near its centre, so neighbouring lit chunks with centre lights of
+# the same height meet without a seam. Rooms are laid out on that grid.
+def chunk_light(L, u, v, height, dx=0, dy=0):
+    L.light(400 * u + 200 + dx, 400 * v + 200 + dy, height)
+
+
+# A station at the bottom (hangar, training room, gate hall), north through
+# the gate into an asteroid field, and west across it to a dock.
+def level1():
+    L = Level(64, 50)
+    # Rock rim around the field; the station hull fills the lower part.
+    L.fill(0, 0, 63, 1, 1)
+    L.fill(0, 0, 1, 23, 1)
+    L.fill(62, 0, 63, 23, 1)
+    L.fill(0, 24, 63, 49, 3)
+
+    # Hangar (chunks 0-1, rows 4-5).
+    L.fill(1, 33, 14, 46, 2)
+    L.fill(1, 33, 2, 34, 4)
+    L.fill(13, 45, 14, 46, 4)
+    L.fill(1, 45, 2, 46, 4)
+    # Corridor A.
+    L.fill(15, 37, 24, 39, 2)
+    # Training room with pillars for cover.
+    L.fill(25, 33, 38, 46, 2)
+    L.fill(29, 36, 30, 37, 4)
+    L.fill(33, 42, 34, 43, 4)
+    L.fill(35, 36, 36, 37, 4)
+    # Corridor B.
+    L.fill(39, 37, 48, 39, 2)
+    # Gate hall and the passage north to the field.
+    L.fill(49, 33, 61, 46, 2)
+    L.fill(52, 41, 53, 42, 4)
+    L.fill(58, 37, 59, 38, 4)
+    L.fill(52, 24, 55, 32, 2)
+    # Raised ribs in the hull.
+    L.fill(4, 28, 44, 29, 4)
+    L.fill(18, 42, 21, 47, 4)
+    L.fill(42, 42, 45, 47, 4)
+    L.fill(57, 26, 61, 30, 4)
+
+    # Field: rock islands, each inside one chunk with a light at its centre.
+    L.rows(41, 9, """
+001100
+011110
+111111
+111111
+011110
+001000
+""")
+    L.rows(25, 2, """
+111111
+011110
+011100
+001100
+000100
+""")
+    L.rows(17, 17, """
+000110
+011111
+111111
+111110
+011100
+001100
+""")
+    L.rows(9, 9, """
+011000
+111110
+111111
+011110
+001100
+""")
+    L.rows(56, 2, """
+111111
+011111
+001111
+000011
+""")
+    L.rows(33, 18, """
+0110
+1111
+1111
+0110
+""")
+    # Dock in the north-west corner, clear of the rock.
+    L.fill(3, 3, 6, 6, 2)
+
+    L.rec("light_level", -1, -1, "2")
+    # Start on the hangar pad, pointed at the door.
+    L.rec("info_start", 250, 1950)
+    L.patch("pad", 4, 38)
+    L.patch("hazard", 14, 37); L.patch("hazard", 14, 38); L.patch("hazard", 14, 39)
+    L.patch("arrow", 8, 38); L.patch("arrow", 10, 38)
+    L.patch("vent", 6, 34); L.patch("vent", 7, 34)
+    L.patch("grate", 9, 44); L.patch("grate", 10, 44)
+    L.patch("plate", 4, 43); L.patch("plate", 12, 35)
+    L.patch("antenna", 1, 40)
+    for c in (16, 18, 20, 22, 24):
+        L.patch("pipeh", c, 37, "patch3")
+    L.patch("arrow", 19, 38)
+
+    # Training room.
+    L.patch("grate", 26, 37); L.patch("grate", 26, 38); L.patch("grate", 26, 39)
+    L.patch("plate", 31, 34); L.patch("plate", 36, 45); L.patch("vent", 25, 45)
+    L.patch("hazard", 38, 37); L.patch("hazard", 38, 38); L.patch("hazard", 38, 39)
+    L.patch("arrow", 41, 38); L.patch("arrow", 45, 38)
+    for c in (40, 42, 44, 46, 48):
+        L.patch("pipeh", c, 39, "patch3")
+
+    # Gate hall and the gate.
+    L.patch("grate", 50, 45); L.patch("grate", 51, 45); L.patch("vent", 60, 34)
+    L.patch("plate", 56, 40); L.patch("plate", 60, 44)
+    for c in (52, 53, 54, 55):
+        L.patch("hazard", c, 33)
+    for r in (35, 36, 37):
+        L.patch("pipev", 61, r, "patch3")
+    L.rec("mg", px(51), px(27), "4")
+    L.rec("gate", px(51), px(27), "270 L door1")
+    L.rec("trigger", C * 49, C * 33, "650 700 door1 enemy_drone<1")
+    L.patch("arrow", 53, 25); L.patch("arrow", 54, 25)
+
+    # Field decals and the dock.
+    for c, r in [(43, 11), (27, 3), (19, 19), (11, 10), (58, 3), (34, 19), (44, 12)]:
+        L.patch("crater", c, r)
+    L.patch("pad", 4, 4)
+    L.patch("lamp", 3, 3); L.patch("lamp", 6, 3); L.patch("lamp", 3, 6); L.patch("lamp", 6, 6)
+    L.rec("exit", 200, 200, "100 100")
+
+    # Station: hangar, corridor A, training room, corridor B, hall, passage.
+    for u, v in [(0, 4), (1, 4), (0, 5), (1, 5), (2, 4), (3, 4), (4, 4), (3, 5), (4, 5),
+                 (5, 4), (6, 4), (7, 4), (6, 5), (7, 5), (6, 3)]:
+        chunk_light(L, u, v, 45)
+    # Field: the dock and the islands.
+    for u, v in [(0, 0), (5, 1), (3, 0), (2, 2), (1, 1), (7, 0), (4, 2)]:
+        chunk_light(L, u, v, 60)
+    L.patch("lamp", 19, 37); L.patch("lamp", 43, 37)
+
+    # Hangar is safe. Training room: three drones, two looking away.
+    L.enemy("enemy_drone", 31, 40, facing(0))
+    L.enemy("enemy_drone", 35, 34, facing(90))
+    L.enemy("enemy_drone", 37, 44, facing(180))
+    # Gate hall: three drones keep the gate shut.
+    L.enemy("enemy_drone", 54, 35, facing(90))
+    L.enemy("enemy_drone", 59, 41, facing(180))
+    L.enemy("enemy_drone", 51, 39, facing(270))
+    # Field: asteroids, three drones, and a hunter in the far north-east
+    # corner, out of sight of the way to the dock: a new ship cannot outlast
+    # one at close range, so fighting it is the player's choice.
+    for c, r, s in [(53, 20, 5), (47, 18, 2), (58, 15, 4), (51, 7, 3), (36, 12, 6),
+                    (31, 9, 7), (27, 14, 1), (24, 21, 5), (13, 17, 3), (6, 14, 2),
+                    (18, 6, 4), (8, 21, 6), (39, 4, 5), (44, 21, 5), (14, 2, 5)]:
+        L.ast(c, r, s)
+    L.enemy("enemy_drone", 48, 13, facing(270))
+    L.enemy("enemy_drone", 32, 15, facing(0))
+    L.enemy("enemy_drone", 20, 12, facing(180))
+    L.enemy("enemy_hunter", 60, 8, facing(90))
+    return L
+
+
+# ---------------------------------------------------------------- level 2 --
+# A self-scrolling run upward, one screen wide: a launch bay, a mine field,
+# a station with turrets, spies among mines, a turret gauntlet, open space
+# and the exit across the top.
+LEVEL2_MAP = """
+1111000000001111
+1110000000000111
+1100000000000011
+1100000000000011
+1100000000000111
+1110000000000011
+1100000000000011
+1000000000000001
+1100000000000011
+1100000110000011
+1110001111000111
+1100000110000011
+1100000000000011
+1100000000000001
+1000000000000011
+1100000000000011
+1110000000000111
+1100000000000011
+1100000000000011
+1100000000000011
+1111000000001111
+1110000000000111
+3332220000222333
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3333322222222233
+3333322222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222333333
+3322222222333333
+3322222222222233
+3322222222222233
+3322222222222233
+3333222222223333
+3344322222234433
+3333222222223333
+3322222222222233
+3322222222222233
+3322222222222233
+3332220000222333
+1110000000000111
+1100000000000011
+1100000000000011
+1100000000000001
+1000000000000011
+1100000000000011
+1100001100000011
+1100011110000011
+1100001100000011
+1100000000000011
+1100000000000011
+1100000000001111
+1110000000000111
+1100000000000011
+1000000000000011
+1100000000000001
+1100000000000011
+1100000000000011
+1100000000000011
+1110000000000111
+1111100000001111
+3332220000222333
+3322222222222233
+3322222222222233
+3322222222222233
+3333322222222233
+3344322222222233
+3333322222222233
+3322222222222233
+3322222222222233
+3322222222233333
+3322222222234433
+3322222222233333
+3322222222222233
+3322222222222233
+3322222222222233
+3333322222222233
+3333322222222233
+3322222222222233
+3322222222222233
+3332220000222333
+1110000000000111
+1100000000000011
+1000000000000011
+1100000000000001
+1100000000000011
+1110000000000011
+1100000000000011
+1100000000000111
+1100000000000011
+1000000000000011
+1100000000000011
+1100000000000001
+1100000000000011
+1110000000000011
+1100000000000011
+1100000000000111
+1100000000000011
+1100000000000011
+1000000000000011
+1100000000000001
+1100000000000011
+1110000000000011
+1100000000000111
+1111000000001111
+3332220000222333
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3322222222222233
+3333333333333333
+"""
+
+
+def level2():
+    rows = LEVEL2_MAP.strip("\n").split("\n")
+    L = Level(16, len(rows))
+    L.rows(0, 0, "\n".join(rows))
+    H = L.h
+    assert all(len(r) == 16 for r in rows), [i for i, r in enumerate(rows) if len(r) != 16]
+
+    L.rec("light_level", -2, -1, "3")
+    bottom = 50 * H
+    L.rec("scroll", 0, bottom - 600, "0 -36")
+    L.rec("info_start", 350, bottom - 150)
+    L.rec("exit", 0, 0, "800 200")
+
+    # Launch bay: safe; the pad, stripes at the mouth, pipes on the walls.
+    L.patch("pad", 6, H - 4)
+    for c in (6, 7, 8, 9):
+        L.patch("hazard", c, 110)
+    L.patch("grate", 3, 120); L.patch("grate", 12, 120); L.patch("vent", 3, 114)
+    L.patch("vent", 12, 114); L.patch("plate", 5, 117); L.patch("plate", 10, 123)
+    for r in range(112, 126, 2):
+        L.patch("pipev", 1, r, "patch3"); L.patch("pipev", 14, r, "patch3")
+    # Mine field, a spy at its top with mines to throw.
+    for c, r in [(5, 104), (10, 101), (7, 97), (12, 94), (3, 92), (8, 90), (11, 87)]:
+        L.rec("enemy_mine", px(c), px(r))
+    L.enemy("enemy_spy", 8, 86, 270)
+    # Station: three turrets and a spy.
+    L.enemy("enemy_turret", 12, 78, 270)
+    L.enemy("enemy_turret", 4, 73, 270)
+    L.enemy("enemy_turret", 9, 67, 270)
+    L.enemy("enemy_spy", 10, 70, 270)
+    for c in (6, 7, 8, 9):
+        L.patch("hazard", c, 83); L.patch("hazard", c, 66)
+    L.patch("grate", 3, 79); L.patch("grate", 12, 72); L.patch("vent", 6, 76)
+    L.patch("plate", 11, 81); L.patch("antenna", 2, 66); L.patch("antenna", 13, 82)
+    L.patch("lamp", 3, 69); L.patch("lamp", 12, 75)
+    # Open space: two spies, mines, a few rocks.
+    L.enemy("enemy_spy", 4, 58, 270)
+    L.enemy("enemy_spy", 11, 47, 270)
+    for c, r in [(3, 55), (10, 60), (12, 50), (4, 46), (8, 62)]:
+        L.rec("enemy_mine", px(c), px(r))
+    L.ast(10, 53, 5); L.ast(3, 61, 5); L.ast(13, 45, 2)
+    L.patch("crater", 6, 51)
+    # Gauntlet: three turrets by the choke, mines in it, a spy behind.
+    L.enemy("enemy_turret", 3, 35, 300)
+    L.enemy("enemy_turret", 12, 35, 240)
+    L.enemy("enemy_turret", 12, 26, 270)
+    L.enemy("enemy_spy", 7, 25, 270)
+    L.rec("enemy_mine", px(8), px(41)); L.rec("enemy_mine", px(5), px(31))
+    for c in (6, 7, 8, 9):
+        L.patch("hazard", c, 42); L.patch("hazard", c, 23)
+    L.patch("grate", 7, 38); L.patch("grate", 8, 38)
+    L.patch("vent", 3, 41); L.patch("vent", 12, 30); L.patch("plate", 8, 33)
+    L.patch("lamp", 2, 24); L.patch("lamp", 13, 40)
+    # Last stretch: spies and mines, then out across the top.
+    L.enemy("enemy_spy", 5, 12, 270)
+    L.enemy("enemy_spy", 11, 5, 270)
+    for c, r in [(9, 16), (4, 8), (12, 13)]:
+        L.rec("enemy_mine", px(c), px(r))
+    L.patch("crater", 7, 10)
+
+    for v in (1, 3, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15):
+        chunk_light(L, 0, v, 50)
+        chunk_light(L, 1, v, 50)
+    return L
+
+
+# ---------------------------------------------------------------- level 3 --
+# A fortress. Out of the start through a rock band held by hunters, north
+# through gate 1 into a courtyard of turrets, through gate 2 into the boss's
+# hall, and through gate 3, which opens when the boss is dead, to the exit.
+def gate(L, c, r, n, name):
+    """A gate across the passage whose n free cells start right of column c."""
+    L.rec("mg", px(c), px(r), str(n))
+    L.rec("gate", px(c), px(r), "%d L %s" % (50 * (n + 1) + 20, name))
+
+
+def level3():
+    L = Level(48, 56)
+    L.fill(0, 0, 47, 40, 3)
+    # Space band with a rock rim.
+    L.fill(0, 41, 47, 55, 0)
+    L.fill(0, 41, 1, 55, 1)
+    L.fill(46, 41, 47, 55, 1)
+    L.fill(0, 54, 47, 55, 1)
+
+    # Exit room, hall, courtyard and the passages with their gates.
+    L.fill(27, 2, 36, 5, 2)
+    L.fill(30, 6, 33, 8, 2)
+    L.fill(17, 9, 46, 22, 2)
+    L.fill(22, 23, 25, 24, 2)
+    L.fill(17, 25, 46, 38, 2)
+    L.fill(38, 39, 41, 40, 2)
+    # Cover: pillars in the hall and the courtyard.
+    for c, r in [(21, 12), (41, 12), (21, 18), (41, 18), (31, 15)]:
+        L.fill(c, r, c + 1, r + 1, 4)
+    for c, r in [(21, 28), (29, 32), (35, 28), (42, 33), (26, 35)]:
+        L.fill(c, r, c + 2, r + 1, 4)
+    # Ribs in the outer hull.
+    L.fill(2, 4, 13, 5, 4)
+    L.fill(2, 14, 13, 15, 4)
+    L.fill(2, 24, 13, 25, 4)
+    L.fill(2, 34, 13, 35, 4)
+    L.fill(39, 3, 45, 6, 4)
+    L.fill(18, 3, 24, 6, 4)
+
+    # Rock in the band: outcrops from the rim and islands.
+    L.rows(8, 47, """
+00110000
+01111000
+11111100
+01111110
+00111100
+00011000
+""")
+    L.rows(20, 42, """
+0011000
+0111100
+0111110
+0011100
+""")
+    L.rows(27, 48, """
+00011000
+00111110
+01111111
+""")
+    L.rows(2, 41, """
+1100
+1000
+""")
+    L.rows(42, 47, """
+0011
+0111
+0011
+""")
+    # Start platform.
+    L.fill(3, 49, 6, 52, 2)
+
+    L.rec("light_level", -1, -2, "3")
+    L.rec("info_start", 250, 2550)
+    L.patch("pad", 4, 50)
+    L.patch("lamp", 3, 49); L.patch("lamp", 6, 49); L.patch("lamp", 3, 52); L.patch("lamp", 6, 52)
+    for c, r in [(10, 49), (22, 43), (30, 50), (12, 48)]:
+        L.patch("crater", c, r)
+
+    # Gates and their triggers.
+    gate(L, 37, 40, 4, "gate1")
+    L.rec("trigger", C * 2, C * 41, "2200 650 gate1 enemy_hunter<1")
+    gate(L, 21, 23, 4, "gate2")
+    L.rec("trigger", C * 17, C * 25, "1500 700 gate2 enemy_turret<1")
+    gate(L, 29, 6, 4, "gate3")
+    L.rec("trigger", C * 17, C * 9, "1500 700 gate3 enemy_boss<1")
+    for c in (38, 39, 40, 41):
+        L.patch("hazard", c, 38)
+    for c in (22, 23, 24, 25):
+        L.patch("hazard", c, 22); L.patch("hazard", c, 25)
+    for c in (30, 31, 32, 33):
+        L.patch("hazard", c, 9)
+
+    # Exit room.
+    L.patch("pad", 30, 3)
+    L.patch("lamp", 27, 2); L.patch("lamp", 36, 2); L.patch("antenna", 27, 5); L.patch("antenna", 36, 5)
+    L.rec("exit", 1500, 150, "100 100")
+    # Hall and courtyard details.
+    for c, r in [(18, 10), (45, 10), (18, 21), (45, 21)]:
+        L.patch("vent", c, r)
+    for c, r in [(25, 16), (37, 16), (31, 11), (31, 20)]:
+        L.patch("grate", c, r)
+    for c, r in [(19, 36), (44, 26), (32, 26), (24, 31), (39, 36)]:
+        L.patch("plate", c, r)
+    for r in range(26, 38, 2):
+        L.patch("pipev", 17, r, "patch3")
+    for c in range(18, 46, 3):
+        L.patch("pipeh", c, 9, "patch3")
+
+    # Lights: the start, the band's rocks, courtyard, hall, exit room.
+    for u, v in [(0, 6), (0, 5), (1, 6), (2, 5), (3, 5), (3, 6), (4, 6), (5, 6)]:
+        chunk_light(L, u, v, 60)
+    for u in (2, 3, 4, 5):
+        for v in (1, 2, 3, 4):
+            chunk_light(L, u, v, 45)
+    chunk_light(L, 3, 0, 45); chunk_light(L, 4, 0, 45)
+
+    # Band: three hunters among asteroids, two drones.
+    L.enemy("enemy_hunter", 18, 48, 180)
+    L.enemy("enemy_hunter", 33, 44, 270)
+    L.enemy("enemy_hunter", 40, 51, 135)
+    L.enemy("enemy_drone", 25, 51, 180)
+    L.enemy("enemy_drone", 36, 47, 90)
+    for c, r, sh in [(10, 44, 5), (14, 51, 2), (24, 47, 3), (29, 44, 5), (32, 52, 4),
+                     (38, 45, 5), (43, 44, 6), (16, 43, 7)]:
+        L.ast(c, r, sh)
+    # Courtyard: four turrets and two drones.
+    L.enemy("enemy_turret", 19, 27, 300)
+    L.enemy("enemy_turret", 44, 29, 240)
+    L.enemy("enemy_turret", 31, 30, 270)
+    L.enemy("enemy_turret", 23, 34, 0)
+    L.enemy("enemy_drone", 40, 31, 270)
+    L.enemy("enemy_drone", 27, 27, 270)
+    # Hall: the boss faces the door, a hunter on each flank.
+    L.enemy("enemy_boss", 31, 13, 270)
+    L.enemy("enemy_hunter", 19, 15, 0)
+    L.enemy("enemy_hunter", 44, 15, 180)
+    return L
+
+
+LEVELS = {"1.smf": level1, "2.smf": level2, "3.smf": level3}
+
+if __name__ == "__main__":
+    for name, make in LEVELS.items():
+        lv = make()
+        if "-v" in sys.argv:
+            lv.show()
+        lv.write(name)
