@@ -44,4 +44,20 @@ run 1 shop.txt 30 "1:$out/menu.png" "15:$out/shop.png" "30:$out/hulls.png"
 for level in 1 2 3; do
   run "$level" start.txt 120 "120:$out/level$level.png"
 done
-echo "shots in $out: menu.png shop.png hulls.png level1.png level2.png level3.png"
+
+# The enemies where they live: the same levels with the start point moved next
+# to them (a copy of the game folder; the CR LF line ends stay as they are).
+view() { # name, level, x, y
+  local data="$tmp/data-$1"
+  cp -r "$(dirname "$game")" "$data"
+  sed -i "s/^info_start|[-0-9]*|[-0-9]*/info_start|$3|$4/" "$data/$2.smf"
+  local saved=$game
+  game="$data/starvane-headless"
+  run "$2" start.txt 75 "75:$out/$1.png"
+  game=$saved
+}
+view drones 1 1725 2000
+view asteroids 1 1450 600
+view turrets 3 1375 1475
+view boss 3 1575 880
+echo "shots in $out: menu shop hulls level1 level2 level3 drones asteroids turrets boss (.png)"
