@@ -17,4 +17,9 @@ bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, s
 // written only on success.
 bool DecodeBmp(const uint8_t *data, size_t size, Image &out, std::string &reason);
 
+// SIGINT and SIGTERM act as the window's close button: the backends turn a
+// caught signal into a Close event in their message step.
+void InstallCloseSignals();
+bool TakeCloseSignal();  // true once per signal caught
+
 }  // namespace platform::detail

@@ -2,7 +2,7 @@
 // vector. The pieces of a row shorter than a vector (up to the first 32-byte
 // boundary, and after the last whole vector) run the same kernel on a masked
 // load and are written with a masked store, so they match bit for bit.
-// PAINT stays with the row copy of the SSE2 level.
+// PAINT stays with the scalar row copy (memmove), which no vector loop beats.
 //
 // Compiled with -mavx2: include nothing that could bring in shared inline code.
 #include <immintrin.h>

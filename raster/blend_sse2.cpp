@@ -5,7 +5,6 @@
 #include <emmintrin.h>
 
 #include <cstddef>
-#include <cstring>
 
 #include "vx_ops.h"
 
@@ -217,16 +216,6 @@ void Masked(VEXEL_MASKED_ARGS) {
     WalkMasked(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, notMask, K{});
 }
 
-// memmove because src may be dst itself.
-void PaintRows(VEXEL_TWO_BUFFER_ARGS) {
-    if (srcPitch == width && dstPitch == width) {  // gapless rows are one block
-        std::memmove(dst, src, size_t(width) * size_t(height) * 4);
-        return;
-    }
-    for (int32_t y = 0; y < height; ++y)
-        std::memmove(Row(dst, y, dstPitch), Row(src, y, srcPitch), size_t(width) * 4);
-}
-
 void BlendRows(VEXEL_TWO_BUFFER_ARGS, uint32_t k) {
     Walk(src, dst, width, height, srcPitch, dstPitch, Blend(k));
 }
@@ -309,7 +298,6 @@ void FillBlendSse2(Ops &ops) {
     ops.MASK_CLEAR_C = MaskClearC;
     ops.MASK_INTERSECT = MaskIntersect;
 
-    ops.PAINT = PaintRows;
     ops.ADD_ = Plain<Add>;
     ops.ADD_2D = Plain<Add2D>;
     ops.MOD_ = Plain<Mod>;

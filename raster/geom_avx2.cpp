@@ -5,20 +5,7 @@
 #include <cstdint>
 
 #include "vx_ops.h"
-
-namespace vx {
-
-// Resampling driver (geom_sse2.cpp): builds the weight tables, which this
-// file cannot allocate, and runs the two passes.
-using ResizeColumns = void (*)(const uint32_t *src, int32_t srcW, const int32_t *rows,
-                               const int32_t *weights, int32_t count, int32_t *columns);
-using ResizeRow = void (*)(const int32_t *columns, uint32_t *dst, int32_t dstW,
-                           const int32_t *start, const int32_t *weights, int32_t taps,
-                           double reciprocal);
-void ResizeWith(const uint32_t *src, uint32_t *dst, int32_t srcW, int32_t srcH, int32_t dstW,
-                int32_t dstH, ResizeColumns columns, ResizeRow row);
-
-}  // namespace vx
+#include "vx_resize.h"
 
 namespace {
 

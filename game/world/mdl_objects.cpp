@@ -31,23 +31,9 @@ const std::string &Field(const std::vector<std::string> &fields, size_t i) {
     return i < fields.size() ? fields[i] : empty;
 }
 
-std::vector<std::string> Words(const std::string &text) {
-    std::vector<std::string> out(1);
-    for (char c : text) {
-        if (c == ' ') out.emplace_back();
-        else out.back() += c;
-    }
-    return out;
-}
-
 double DecimalOr0(const std::string &text) {
     double v = 0;
     return ParseDecimal(text, v) ? v : 0;
-}
-
-int16_t Int16Or0(const std::string &text) {
-    int16_t v = 0;
-    return ParseInt16(text, v) ? v : 0;
 }
 
 bool FitsInt16(double v) { return v >= INT16_MIN && v <= INT16_MAX; }
@@ -94,6 +80,20 @@ void SpawnPatch(float x, float y, const std::string &name, bool opaque, bool upp
 }
 
 }  // namespace
+
+std::vector<std::string> ParameterWords(const std::string &text) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == ' ') out.emplace_back();
+        else out.back() += c;
+    }
+    return out;
+}
+
+int16_t Int16Or0(const std::string &text) {
+    int16_t v = 0;
+    return ParseInt16(text, v) ? v : 0;
+}
 
 bool ParseDecimal(const std::string &text, double &out) {
     size_t i = 0;
@@ -162,7 +162,7 @@ bool CheckObjectRecord(const std::vector<std::string> &fields, RecordNeeds &need
     };
     // Exactly n words separated by single blanks.
     const auto needWords = [&](size_t n, const char *what, std::vector<std::string> &words) {
-        words = Words(param);
+        words = ParameterWords(param);
         bool ok = words.size() == n;
         for (const auto &w : words) ok = ok && !w.empty();
         if (!ok) problem = "параметр " + Quoted(param) + of + ": нужно " + what;
@@ -279,7 +279,7 @@ void SpawnObject(const std::string &className, float x, float y,
                  const std::vector<std::string> &fields) {
     const std::string &cls = className;
     const std::string &param = Field(fields, 3);
-    const std::vector<std::string> words = Words(param);
+    const std::vector<std::string> words = ParameterWords(param);
     const auto word = [&](size_t i) -> const std::string & { return Field(words, i); };
 
     if (cls == "info_start") {

@@ -39,6 +39,10 @@ std::string EnemyAngleText(double degrees);
 bool ParseDecimal(const std::string &text, double &out);
 // A decimal rounded half to even, which must fit in 16 bits.
 bool ParseInt16(const std::string &text, int16_t &out);
+// ParseInt16, or 0 for a text that is not such a number.
+int16_t Int16Or0(const std::string &text);
+// A parameter split at single blanks (empty words kept), as the game reads it.
+std::vector<std::string> ParameterWords(const std::string &text);
 // A level text for a message, in «», cut short at a character boundary.
 std::string QuoteLevelText(const std::string &text);
 // A name inside "Scenery": no separators, no "..", no control characters.

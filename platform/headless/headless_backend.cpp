@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <utility>
+
+#include "platform/detail.h"
 
 namespace headless {
 namespace {
@@ -39,18 +40,6 @@ struct State {
 };
 
 State g;
-volatile std::sig_atomic_t g_closeSignal = 0;
-
-extern "C" void OnCloseSignal(int) { g_closeSignal = 1; }
-
-void InstallSignalHandlers() {
-    struct sigaction sa = {};
-    sa.sa_handler = OnCloseSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-}
 
 void ApplyButton(Button b, ScriptedInput::Kind kind) {
     bool &down = b == Button::Left ? g.leftDown : g.rightDown;
@@ -110,7 +99,7 @@ void EndStep() {
 
 void Reset() {
     g = State();
-    g_closeSignal = 0;
+    platform::detail::TakeCloseSignal();  // a signal from an earlier run is forgotten
 }
 
 void SetClock(int64_t startTicks, int64_t dtTicks) {
@@ -139,7 +128,7 @@ namespace platform {
 using headless::g;
 
 bool OpenWindow(int, int, const std::string &caption, std::string *) {
-    headless::InstallSignalHandlers();
+    detail::InstallCloseSignals();
     g.window = true;
     g.caption = caption;
     return true;
@@ -154,8 +143,7 @@ void Present(const uint32_t *, int, int) {}
 
 bool PollEvent(Event &out) {
     if (g.step < 0) headless::BeginStep();
-    if (headless::g_closeSignal) {
-        headless::g_closeSignal = 0;
+    if (detail::TakeCloseSignal()) {
         Event close;
         close.type = EventType::Close;
         g.pending.push_back(close);

@@ -1,11 +1,11 @@
 // SDL2 backend: the player's window, its input, presentation and the real clock.
 #include <SDL.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/detail.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_input.h"
 
@@ -18,20 +18,6 @@ int g_textureW = 0, g_textureH = 0;
 std::string g_caption;
 uint64_t g_lastTickMs = 0;
 sdl_backend::ButtonLatch g_left, g_right;
-volatile std::sig_atomic_t g_closeSignal = 0;
-
-extern "C" void OnCloseSignal(int) { g_closeSignal = 1; }
-
-// SDL would turn SIGINT into SDL_QUIT itself; ours covers SIGTERM as well and
-// works the same in both backends.
-void InstallSignalHandlers() {
-    struct sigaction sa = {};
-    sa.sa_handler = OnCloseSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-}
 
 bool MakeTexture(int w, int h) {
     if (g_texture) SDL_DestroyTexture(g_texture);
@@ -68,7 +54,7 @@ const ClockStart &Start() {
 namespace platform {
 
 bool OpenWindow(int w, int h, const std::string &caption, std::string *error) {
-    InstallSignalHandlers();
+    detail::InstallCloseSignals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     auto fail = [&](const char *what) {
@@ -148,8 +134,7 @@ bool PollEvent(Event &out) {
         default: break;
         }
     }
-    if (g_closeSignal) {
-        g_closeSignal = 0;
+    if (detail::TakeCloseSignal()) {
         out = Event();
         out.type = EventType::Close;
         return true;

@@ -33,21 +33,6 @@ struct Trigger {
     std::string target, condition;
 };
 
-// The parameter split at single blanks, as the game reads it.
-std::vector<std::string> Words(const std::string &text) {
-    std::vector<std::string> out(1);
-    for (char c : text) {
-        if (c == ' ') out.emplace_back();
-        else out.back() += c;
-    }
-    return out;
-}
-
-int16_t Int16(const std::string &text) {
-    int16_t v = 0;
-    return ParseInt16(text, v) ? v : 0;
-}
-
 std::string Str(const char *fmt, auto... args) {
     char buf[256];
     std::snprintf(buf, sizeof buf, fmt, args...);
@@ -103,7 +88,7 @@ void CheckSense(const ParsedLevel &level, LevelCheck &out) {
     for (const LevelRecord &r : level.records) {
         const std::string &cls = r.fields[0];
         const std::string param = r.fields.size() > 3 ? r.fields[3] : std::string();
-        const std::vector<std::string> w = Words(param);
+        const std::vector<std::string> w = ParameterWords(param);
         const auto word = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
         if (cls == "info_start") {
             haveStart = true;
@@ -115,8 +100,8 @@ void CheckSense(const ParsedLevel &level, LevelCheck &out) {
             exit.x1 = RoundInt16(r.x);
             exit.y1 = RoundInt16(r.y);
             // The game adds in 16 bits; the loader keeps the sum in range.
-            exit.x2 = exit.x1 + Int16(word(0));
-            exit.y2 = exit.y1 + Int16(word(1));
+            exit.x2 = exit.x1 + Int16Or0(word(0));
+            exit.y2 = exit.y1 + Int16Or0(word(1));
         } else if (cls == "scroll") {
             haveScroll = true;
             window.x1 = RoundInt16(r.x);
@@ -127,11 +112,11 @@ void CheckSense(const ParsedLevel &level, LevelCheck &out) {
             Rect b;
             b.x1 = RoundInt16(r.x - 25);
             b.y1 = RoundInt16(r.y - 25);
-            b.x2 = b.x1 + Int16(word(0));
-            b.y2 = b.y1 + Int16(word(1));
+            b.x2 = b.x1 + Int16Or0(word(0));
+            b.y2 = b.y1 + Int16Or0(word(1));
             blocks.push_back(b);
         } else if (cls == "gate") {
-            gates.push_back({r.line, word(2), GateBlock(r.x, r.y, Int16(word(0)), word(1) == "L")});
+            gates.push_back({r.line, word(2), GateBlock(r.x, r.y, Int16Or0(word(0)), word(1) == "L")});
         } else if (cls == "trigger") {
             triggers.push_back({r.line, word(2), word(3)});
         }
