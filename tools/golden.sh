@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Rewrites the golden replays' committed results (tests/app/golden/*.golden)
+# Rewrites the golden replays' committed results (tests/game/app/golden/*.golden)
 # after a change that is meant to alter the game: the art, the levels or the
 # rules. Say in the commit why they changed.
 # Usage: tools/golden.sh [BUILD_DIR] [SHOTS_DIR]   (default build/release; with
@@ -14,4 +14,4 @@ if [ $# -ge 2 ]; then
   STARVANE_GOLDEN_SHOTS=$(cd "$2" && pwd)
 fi
 STARVANE_GOLDEN_UPDATE=1 "$build/bin/golden_tests"
-git status --short tests/app/golden
+git status --short tests/game/app/golden

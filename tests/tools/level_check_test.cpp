@@ -10,6 +10,8 @@
 
 #include "tools/levelcheck/level_check.h"
 
+using namespace starvane;
+
 namespace {
 
 std::string Level(const std::vector<std::string> &records, const std::vector<std::string> &rows) {

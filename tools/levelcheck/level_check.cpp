@@ -5,15 +5,18 @@
 #include <cstdio>
 #include <deque>
 
-#include "game/actors/cls_entity.h"
-#include "game/combat/mdl_physic.h"
-#include "game/gfx/mdl_lights.h"
-#include "game/shell/numbers.h"
-#include "game/world/mdl_objects.h"
+#include "game/core/number_text.h"
+#include "game/core/numbers.h"
+#include "game/core/screen.h"
+#include "game/level/level_objects.h"
+#include "game/render/lights.h"
+#include "game/world/level_map.h"
+#include "game/world/level_text.h"
+
+namespace starvane {
+
 
 namespace {
-
-constexpr int32_t kScreenW = 800, kScreenH = 600;
 
 // World rectangle [x1, x2) x [y1, y2).
 struct Rect {
@@ -278,3 +281,5 @@ std::string FormatLevelCheck(const std::string &name, const LevelCheck &check) {
     for (const std::string &p : check.problems) text += "  PROBLEM: " + p + "\n";
     return text;
 }
+
+}  // namespace starvane

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/world/mdl_level.h"
+#include "game/level/level_file.h"
+
+namespace starvane {
 
 // How much of each fixed table a level takes, and the table's capacity.
 struct TableUse {
@@ -35,3 +37,5 @@ LevelCheck CheckLevel(const std::string &fileBytes);
 
 // The report printed for one file.
 std::string FormatLevelCheck(const std::string &name, const LevelCheck &check);
+
+}  // namespace starvane

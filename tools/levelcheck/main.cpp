@@ -8,6 +8,8 @@
 
 #include "tools/levelcheck/level_check.h"
 
+using namespace starvane;
+
 int main(int argc, char **argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: starvane-levelcheck LEVEL.smf...\n");

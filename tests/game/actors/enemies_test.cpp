@@ -7,25 +7,36 @@
 #include <memory>
 #include <string>
 
-#include "game/actors/cls_enemy.h"
-#include "game/actors/cls_enemy_boss.h"
-#include "game/actors/cls_enemy_drone.h"
-#include "game/actors/cls_enemy_hunter.h"
-#include "game/actors/cls_enemy_mine.h"
-#include "game/actors/cls_enemy_spy.h"
-#include "game/actors/cls_enemy_turret.h"
-#include "game/actors/cls_entity.h"
-#include "game/combat/mdl_bomb.h"
-#include "game/combat/mdl_bullets.h"
-#include "game/combat/mdl_physic.h"
-#include "game/effects/mdl_particle.h"
-#include "game/gfx/mdl_lights.h"
-#include "game/gfx/vexel_bind.h"
-#include "game/shell/frm_main.h"
-#include "game/shell/mdl_game.h"
-#include "game/ui/mdl_items.h"
-#include "game/world/mdl_level.h"
+#include "game/actors/enemy.h"
+#include "game/actors/enemy_boss.h"
+#include "game/actors/enemy_drone.h"
+#include "game/actors/enemy_hunter.h"
+#include "game/actors/enemy_mine.h"
+#include "game/actors/enemy_spy.h"
+#include "game/actors/enemy_turret.h"
+#include "game/sim/actor.h"
+#include "game/sim/actor_list.h"
+#include "game/combat/bombs.h"
+#include "game/combat/bullets.h"
+#include "game/sim/bodies.h"
+#include "game/combat/motion.h"
+#include "game/effects/particles.h"
+#include "game/render/lights.h"
+#include "game/render/vexel_binding.h"
+#include "game/core/frame_clock.h"
+#include "game/core/input.h"
+#include "game/render/images.h"
+#include "game/render/back_buffer.h"
+#include "game/progression/catalogue.h"
+#include "game/progression/ship.h"
+#include "game/sim/level_state.h"
+#include "game/world/level_map.h"
+#include "game/world/map_renderer.h"
+#include "game/level/level_file.h"
 #include "platform/headless/headless.h"
+#include "world_fixture.h"
+
+using namespace starvane;
 
 namespace {
 
@@ -39,32 +50,20 @@ protected:
     void SetUp() override {
         headless::Reset();
         now = kNoon;
-        headless::SetClock(now, 0);
-        platform::SeedRandom(7);
-        FrameDelta = kFrame;
-        ResetActors();
-        ResetBodies();
-        ResetBullets();
-        ResetBombs();
-        ResetParticles();
-        ResetImages();
-        PatchList.clear();
-        LastBlock = -1;
-        CameraX = CameraY = 0;
-        LevelCredits = 0;
+        test::FreshWorld();
         // A bare player body; the enemies only look at its record.
-        PlayerBody = CreateBody(-1, 1, 1000, 1000, 30, 2);
-        Bodies[PlayerBody].ClassName = "player";
+        World.PlayerBody = CreateBody(-1, 1000, 1000, 30, Team::Player);
+        World.Bodies[World.PlayerBody].ClassName = "player";
     }
-    void TearDown() override { ResetActors(); }
+    void TearDown() override { ResetLevelState(); }
 
     template <class T>
     T *Make(float x, float y, const std::string &data = "0") {
         const int16_t slot = SpawnActor(std::make_unique<T>(), x, y, data);
         EXPECT_GE(slot, 0);
-        return static_cast<T *>(Actors[slot].get());
+        return static_cast<T *>(World.Actors[slot].get());
     }
-    static bool Run(clsEntity *e) {
+    static bool Run(Actor *e) {
         bool remove = false;
         e->Control(remove);
         return remove;
@@ -74,31 +73,31 @@ protected:
         headless::SetClock(now, 0);
     }
     // One frame of 0.01 s: the control, then the clock moves on.
-    bool Frame(clsEntity *e) {
+    bool Frame(Actor *e) {
         const bool r = Run(e);
         Advance(kFrame);
         return r;
     }
-    static Body &P() { return Bodies[PlayerBody]; }
+    static Body &P() { return World.Bodies[World.PlayerBody]; }
     static void PutPlayer(float x, float y) { P().X = x, P().Y = y; }
     static int ActiveBullets() {
         int n = 0;
-        for (const Bullet &b : Bullets) n += b.Active;
+        for (const Bullet &b : World.Bullets) n += b.Active;
         return n;
     }
     static int ActiveBombs() {
         int n = 0;
-        for (const Bomb &b : Bombs) n += b.Active;
+        for (const Bomb &b : World.Bombs) n += b.Active;
         return n;
     }
     static const Bullet *LastBullet() {
         const Bullet *last = nullptr;
-        for (const Bullet &b : Bullets)
+        for (const Bullet &b : World.Bullets)
             if (b.Active) last = &b;
         return last;
     }
     static void AddBlock(int16_t x1, int16_t y1, int16_t w, int16_t h) {
-        Block &b = Blocks[++LastBlock];
+        Block &b = World.Blocks[++World.LastBlock];
         b = Block{};
         b.x1 = x1, b.y1 = y1, b.w = w, b.h = h;
         b.x2 = static_cast<int16_t>(x1 + w), b.y2 = static_cast<int16_t>(y1 + h);
@@ -113,7 +112,7 @@ protected:
 
 struct SpawnCase {
     const char *name;
-    std::unique_ptr<clsEntity> (*make)();
+    std::unique_ptr<Actor> (*make)();
     const char *data;
     int16_t code;
     const char *className;
@@ -121,55 +120,55 @@ struct SpawnCase {
 };
 
 template <class T>
-std::unique_ptr<clsEntity> New() {
+std::unique_ptr<Actor> New() {
     return std::make_unique<T>();
 }
 
-float HitPointsOf(clsEntity *e) {
-    if (auto *m = dynamic_cast<clsEnemyMine *>(e)) return m->HitPoints;
-    return static_cast<clsEnemy *>(e)->HitPoints;
+float HitPointsOf(Actor *e) {
+    if (auto *m = dynamic_cast<Mine *>(e)) return m->HitPoints;
+    return static_cast<Enemy *>(e)->HitPoints;
 }
 
 TEST_F(EnemyTest, EachClassSpawnsItsBodyNameHitPointsAndFacing) {
     const SpawnCase cases[] = {
-        {"drone", New<clsEnemyDrone>, "3.14159265358979", 2, "enemy_drone", 25, 35, kPi},
-        {"hunter", New<clsEnemyHunter>, "-0.5", 2, "enemy_hunter", 40, 150, -0.5f},
-        {"turret, R prefix", New<clsEnemyTurret>, "R1.57", 3, "enemy_turret", 30, 80, 1.57f},
-        {"turret, any prefix", New<clsEnemyTurret>, "X1.57", 3, "enemy_turret", 30, 80, 1.57f},
-        {"mine ignores data", New<clsEnemyMine>, "2.5", 4, "enemy_mine", 32, 15, 0},
-        {"spy", New<clsEnemySpy>, "1e-3", 6, "enemy_spy", 20, 35, 0.001f},
-        {"boss", New<clsEnemyBoss>, "4.71238898038469", 8, "enemy_boss", 50, 600, 4.712389f},
+        {"drone", New<Drone>, "3.14159265358979", 2, "enemy_drone", 25, 35, kPi},
+        {"hunter", New<Hunter>, "-0.5", 2, "enemy_hunter", 40, 150, -0.5f},
+        {"turret, R prefix", New<Turret>, "R1.57", 3, "enemy_turret", 30, 80, 1.57f},
+        {"turret, any prefix", New<Turret>, "X1.57", 3, "enemy_turret", 30, 80, 1.57f},
+        {"mine ignores data", New<Mine>, "2.5", 4, "enemy_mine", 32, 15, 0},
+        {"spy", New<Spy>, "1e-3", 6, "enemy_spy", 20, 35, 0.001f},
+        {"boss", New<Boss>, "4.71238898038469", 8, "enemy_boss", 50, 600, 4.712389f},
     };
     for (const SpawnCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ResetActors();
+        test::ClearActors();
         const int16_t slot = SpawnActor(c.make(), 300, 200, c.data);
         ASSERT_GE(slot, 0);
-        clsEntity *e = Actors[slot].get();
-        EXPECT_EQ(e->classname(), c.code);
+        Actor *e = World.Actors[slot].get();
+        EXPECT_EQ(static_cast<int16_t>(e->ClassId()), c.code);
         int16_t body = -1;
         for (int i = 0; i < kMaxBodies; ++i)
-            if (Bodies[i].Kind == 1 && Bodies[i].Owner == slot) body = static_cast<int16_t>(i);
+            if (World.Bodies[i].Kind == BodyKind::InUse && World.Bodies[i].Owner == slot) body = static_cast<int16_t>(i);
         ASSERT_GE(body, 0);
-        const Body &b = Bodies[body];
+        const Body &b = World.Bodies[body];
         EXPECT_EQ(b.ClassName, c.className);
-        EXPECT_EQ(b.Team, 1);
+        EXPECT_EQ(b.Team, Team::Enemy);
         EXPECT_EQ(b.Radius, c.radius);
         EXPECT_EQ(b.X, 300);
         EXPECT_EQ(b.Y, 200);
         EXPECT_EQ(HitPointsOf(e), c.hitPoints);
-        if (auto *en = dynamic_cast<clsEnemy *>(e)) {
+        if (auto *en = dynamic_cast<Enemy *>(e)) {
             EXPECT_NEAR(en->FacingAngle, c.facing, 1e-6);
             EXPECT_FALSE(en->Alerted);
         }
         EXPECT_EQ(b.BlastProof, c.code == 3);
-        Bodies[body].Kind = 0;
+        World.Bodies[body].Kind = BodyKind::Free;
     }
 }
 
 TEST_F(EnemyTest, TheMineOffersItselfToSpiesAndCarriesItsBlastSettings) {
-    clsEnemyMine *m = Make<clsEnemyMine>(100, 100, "");
-    const Body &b = Bodies[m->BodyIndex()];
+    Mine *m = Make<Mine>(100, 100, "");
+    const Body &b = World.Bodies[m->BodyIndex()];
     EXPECT_NE(b.Marker, 0);
     EXPECT_TRUE(b.Explosive);
     EXPECT_EQ(b.BlastDamage, 700);
@@ -179,26 +178,26 @@ TEST_F(EnemyTest, TheMineOffersItselfToSpiesAndCarriesItsBlastSettings) {
 }
 
 TEST_F(EnemyTest, TheTurretLaysItsBaseIntoTheMapAtItsTopLeftCorner) {
-    const size_t before = PatchList.size();
-    Make<clsEnemyTurret>(100.5f, 201.5f, "R0");
-    ASSERT_EQ(PatchList.size(), before + 1);
-    const Patch &p = PatchList.back();
+    const size_t before = World.PatchList.size();
+    Make<Turret>(100.5f, 201.5f, "R0");
+    ASSERT_EQ(World.PatchList.size(), before + 1);
+    const Patch &p = World.PatchList.back();
     EXPECT_EQ(p.x, 76);  // 75.5 to even
     EXPECT_EQ(p.y, 176);
     EXPECT_EQ(p.image, LoadImage("Ships\\TurretBase.png"));
 }
 
 TEST_F(EnemyTest, WithoutABodyAnEnemyRemovesItselfAtItsFirstControlWithoutDrawing) {
-    for (int i = 0; i < kMaxBodies; ++i) Bodies[i].Kind = 1;
-    std::unique_ptr<clsEntity> (*const makers[])() = {New<clsEnemyDrone>, New<clsEnemyHunter>,
-                                                      New<clsEnemyTurret>, New<clsEnemyMine>,
-                                                      New<clsEnemySpy>,   New<clsEnemyBoss>};
+    for (int i = 0; i < kMaxBodies; ++i) World.Bodies[i].Kind = BodyKind::InUse;
+    std::unique_ptr<Actor> (*const makers[])() = {New<Drone>, New<Hunter>,
+                                                      New<Turret>, New<Mine>,
+                                                      New<Spy>,   New<Boss>};
     for (auto make : makers) {
-        ResetActors();
+        test::ClearActors();
         const int16_t slot = SpawnActor(make(), 10, 10, "R0");
         ASSERT_GE(slot, 0);
-        Actors[slot]->Redraw();
-        EXPECT_TRUE(Run(Actors[slot].get()));
+        World.Actors[slot]->Redraw();
+        EXPECT_TRUE(Run(World.Actors[slot].get()));
         EXPECT_EQ(LevelCredits, 0);
     }
 }
@@ -254,15 +253,15 @@ TEST_F(EnemyTest, ADroneNoticesTheShipOnlyNearAndWithinSixtyDegreesOfItsFacing) 
     };
     for (const NoticeCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ResetActors();
-        ResetBodies();
-        PlayerBody = CreateBody(-1, 1, c.px, c.py, 30, 2);
-        clsEnemyDrone *d = Make<clsEnemyDrone>(500, 500);
+        test::ClearActors();
+        test::ClearBodies();
+        World.PlayerBody = CreateBody(-1, c.px, c.py, 30, Team::Player);
+        Drone *d = Make<Drone>(500, 500);
         d->FacingAngle = c.facing;
         Run(d);
         EXPECT_EQ(d->Alerted, c.alerted);
         if (!c.alerted) {  // waiting: no steering, no velocity
-            EXPECT_EQ(Bodies[d->BodyIndex()].VX, 0);
+            EXPECT_EQ(World.Bodies[d->BodyIndex()].VX, 0);
             EXPECT_EQ(d->FacingAngle, c.facing);
         }
     }
@@ -270,51 +269,51 @@ TEST_F(EnemyTest, ADroneNoticesTheShipOnlyNearAndWithinSixtyDegreesOfItsFacing) 
 
 TEST_F(EnemyTest, DamageAlertsOnlyWhenItComesFromThePlayerOrABlast) {
     PutPlayer(5000, 5000);  // far away: nothing else alerts
-    clsEnemyDrone *d = Make<clsEnemyDrone>(500, 500);
-    const int16_t other = CreateBody(-1, 1, 520, 500, 5, 1);
-    d->Damage(5, other, 510, 500, 2);
+    Drone *d = Make<Drone>(500, 500);
+    const int16_t other = CreateBody(-1, 520, 500, 5, Team::Enemy);
+    d->Damage(5, other, 510, 500, HitKind::Bullet);
     EXPECT_EQ(d->HitPoints, 30);
     EXPECT_FALSE(d->Alerted);
-    Bodies[other].Explosive = true;
-    d->Damage(1, other, 510, 500, 4);
+    World.Bodies[other].Explosive = true;
+    d->Damage(1, other, 510, 500, HitKind::Blast);
     EXPECT_TRUE(d->Alerted);
 
-    clsEnemyHunter *h = Make<clsEnemyHunter>(100, 100);
-    h->Damage(1, PlayerBody, 100, 100, 2);
+    Hunter *h = Make<Hunter>(100, 100);
+    h->Damage(1, World.PlayerBody, 100, 100, HitKind::Bullet);
     EXPECT_TRUE(h->Alerted);
     EXPECT_EQ(h->HitPoints, 149);
 }
 
 struct RewardCase {
     const char *name;
-    std::unique_ptr<clsEntity> (*make)();
+    std::unique_ptr<Actor> (*make)();
     int16_t reward;
 };
 
 TEST_F(EnemyTest, ZeroHitPointsDoNotKillAndBelowZeroPaysTheRewardAtTheNextControl) {
     const RewardCase cases[] = {
-        {"drone", New<clsEnemyDrone>, 75},   {"hunter", New<clsEnemyHunter>, 75},
-        {"turret", New<clsEnemyTurret>, 200}, {"spy", New<clsEnemySpy>, 300},
-        {"boss", New<clsEnemyBoss>, 75},
+        {"drone", New<Drone>, 75},   {"hunter", New<Hunter>, 75},
+        {"turret", New<Turret>, 200}, {"spy", New<Spy>, 300},
+        {"boss", New<Boss>, 75},
     };
     PutPlayer(9000, 9000);
     for (const RewardCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ResetActors();
+        test::ClearActors();
         LevelCredits = 10;
         const int16_t slot = SpawnActor(c.make(), 200, 200, "R0");
-        auto *e = static_cast<clsEnemy *>(Actors[slot].get());
+        auto *e = static_cast<Enemy *>(World.Actors[slot].get());
         const int16_t body = e->BodyIndex();
-        e->Damage(e->HitPoints, PlayerBody, 200, 200, 2);
+        e->Damage(e->HitPoints, World.PlayerBody, 200, 200, HitKind::Bullet);
         EXPECT_EQ(e->HitPoints, 0);
         EXPECT_FALSE(Run(e));
         EXPECT_EQ(LevelCredits, 10);
-        const int16_t before = NextParticle;
-        e->Damage(0.5f, PlayerBody, 200, 200, 2);
+        const int16_t before = World.NextParticle;
+        e->Damage(0.5f, World.PlayerBody, 200, 200, HitKind::Bullet);
         EXPECT_TRUE(Run(e));
         EXPECT_EQ(LevelCredits, 10 + c.reward);
-        EXPECT_EQ(Bodies[body].Kind, 0);
-        EXPECT_NE(NextParticle, before);  // sparks and the explosion
+        EXPECT_EQ(World.Bodies[body].Kind, BodyKind::Free);
+        EXPECT_NE(World.NextParticle, before);  // sparks and the explosion
     }
 }
 
@@ -328,8 +327,8 @@ TEST_F(EnemyTest, RewardsSaturateAtTheTopOfTheSixteenBitRange) {
 }
 
 TEST_F(EnemyTest, CrushingKillsAnyEnemyAtItsNextControl) {
-    clsEnemyTurret *t = Make<clsEnemyTurret>(200, 200, "R0");
-    t->Damage(99999, 0, 0, 0, 5);
+    Turret *t = Make<Turret>(200, 200, "R0");
+    t->Damage(99999, 0, 0, 0, HitKind::Crushed);
     EXPECT_TRUE(Run(t));
     EXPECT_EQ(LevelCredits, 200);
 }
@@ -352,14 +351,14 @@ TEST_F(EnemyTest, AnAlertedDroneFliesAtTheShipAndAlongItsMirroredFacingWhenNear)
     };
     for (const DroneMoveCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ResetActors();
-        ResetBodies();
-        PlayerBody = CreateBody(-1, 1, c.px, c.py, 30, 2);
-        clsEnemyDrone *d = Make<clsEnemyDrone>(500, 500);
+        test::ClearActors();
+        test::ClearBodies();
+        World.PlayerBody = CreateBody(-1, c.px, c.py, 30, Team::Player);
+        Drone *d = Make<Drone>(500, 500);
         d->FacingAngle = c.facing;
         d->Alerted = true;
         Run(d);
-        const Body &b = Bodies[d->BodyIndex()];
+        const Body &b = World.Bodies[d->BodyIndex()];
         EXPECT_NEAR(b.VX, c.vx, 1e-3);
         EXPECT_NEAR(b.VY, c.vy, 1e-3);
         EXPECT_NEAR(b.X, 500 + 0.01f * c.vx, 1e-3);  // moved in the same frame
@@ -368,7 +367,7 @@ TEST_F(EnemyTest, AnAlertedDroneFliesAtTheShipAndAlongItsMirroredFacingWhenNear)
 
 TEST_F(EnemyTest, TheDroneDecidesEveryPointTwoSecondsAndFiresHalfTheTimeWithinReach) {
     PutPlayer(800, 500);
-    clsEnemyDrone *d = Make<clsEnemyDrone>(500, 500);
+    Drone *d = Make<Drone>(500, 500);
     d->Alerted = true;
     Run(d);
     EXPECT_EQ(d->NextShotAt, now + 2000);
@@ -381,14 +380,14 @@ TEST_F(EnemyTest, TheDroneDecidesEveryPointTwoSecondsAndFiresHalfTheTimeWithinRe
     EXPECT_EQ(d->NextShotAt, now + 2000);
 
     // Held in place in front of the ship for 20 s: 100 decisions.
-    ResetBullets();
+    test::ClearBullets();
     int shots = 0;
     for (int i = 0; i < 2000; ++i) {
-        Bodies[d->BodyIndex()].X = 500, Bodies[d->BodyIndex()].Y = 500;
+        World.Bodies[d->BodyIndex()].X = 500, World.Bodies[d->BodyIndex()].Y = 500;
         const int before = ActiveBullets();
         Frame(d);
         shots += ActiveBullets() - before;
-        for (Bullet &b : Bullets) b.Active = false;
+        for (Bullet &b : World.Bullets) b.Active = false;
     }
     EXPECT_GT(shots, 30);
     EXPECT_LT(shots, 70);
@@ -396,7 +395,7 @@ TEST_F(EnemyTest, TheDroneDecidesEveryPointTwoSecondsAndFiresHalfTheTimeWithinRe
 
 TEST_F(EnemyTest, ADroneBulletFliesAlongTheFacingWithoutTheDronesOwnVelocity) {
     PutPlayer(500, 300);  // straight above
-    clsEnemyDrone *d = Make<clsEnemyDrone>(500, 500);
+    Drone *d = Make<Drone>(500, 500);
     d->FacingAngle = kHalfPi;
     d->Alerted = true;
     for (int i = 0; i < 200 && ActiveBullets() == 0; ++i) {
@@ -410,7 +409,7 @@ TEST_F(EnemyTest, ADroneBulletFliesAlongTheFacingWithoutTheDronesOwnVelocity) {
     EXPECT_EQ(b->Damage, 2);
     EXPECT_FALSE(b->Rotate);
     EXPECT_EQ(b->Trail, 0);
-    EXPECT_EQ(b->Team, 1);
+    EXPECT_EQ(b->Team, Team::Enemy);
     EXPECT_EQ(b->Source, d->BodyIndex());
     EXPECT_EQ(b->Expiry, now + 5 * platform::kTicksPerSecond);
     EXPECT_EQ(b->Image, LoadImage("Bullets\\white.png"));
@@ -418,31 +417,31 @@ TEST_F(EnemyTest, ADroneBulletFliesAlongTheFacingWithoutTheDronesOwnVelocity) {
 
 TEST_F(EnemyTest, NothingIsFiredBeyondSevenHundredPixelsOrIntoAFullBulletTable) {
     PutPlayer(500 + 708, 500);
-    clsEnemyDrone *d = Make<clsEnemyDrone>(500, 500);
+    Drone *d = Make<Drone>(500, 500);
     d->Alerted = true;
     for (int i = 0; i < 100; ++i) {
-        Bodies[d->BodyIndex()].X = 500;
+        World.Bodies[d->BodyIndex()].X = 500;
         Frame(d);
     }
     EXPECT_EQ(ActiveBullets(), 0);
     EXPECT_EQ(d->NextShotAt, 0);
 
     PutPlayer(800, 500);
-    clsEnemyTurret *t = Make<clsEnemyTurret>(500, 500, "R0");
+    Turret *t = Make<Turret>(500, 500, "R0");
     t->Alerted = true;
-    for (Bullet &b : Bullets) b.Active = true, b.Damage = 1;
+    for (Bullet &b : World.Bullets) b.Active = true, b.Damage = 1;
     Run(t);
     EXPECT_NE(t->NextShotAt, 0);  // it tried
-    for (const Bullet &b : Bullets) EXPECT_EQ(b.Damage, 1);
+    for (const Bullet &b : World.Bullets) EXPECT_EQ(b.Damage, 1);
 }
 
 // ---------------------------------------------------------------- hunter --
 
 TEST_F(EnemyTest, AnAimedHunterFiresFastWithinRangeAndDashesUpToFiveHundred) {
     PutPlayer(700, 500);  // 200 px to the right, straight ahead
-    clsEnemyHunter *h = Make<clsEnemyHunter>(500, 500);
+    Hunter *h = Make<Hunter>(500, 500);
     h->Alerted = true;
-    Body &b = Bodies[h->BodyIndex()];
+    Body &b = World.Bodies[h->BodyIndex()];
     Run(h);
     EXPECT_EQ(h->HoldUntil, now + 8000);
     EXPECT_EQ(ActiveBullets(), 1);
@@ -467,9 +466,9 @@ TEST_F(EnemyTest, AnAimedHunterFiresFastWithinRangeAndDashesUpToFiveHundred) {
 
 TEST_F(EnemyTest, AHunterThatLosesItsAimKeepsDashingForPointEightSecondsThenClosesIn) {
     PutPlayer(1000, 500);
-    clsEnemyHunter *h = Make<clsEnemyHunter>(500, 500);
+    Hunter *h = Make<Hunter>(500, 500);
     h->Alerted = true;
-    Body &b = Bodies[h->BodyIndex()];
+    Body &b = World.Bodies[h->BodyIndex()];
     Run(h);
     ASSERT_GT(h->HoldUntil, now);
     PutPlayer(500, 1000);  // now straight below: far off its aim (rate 3)
@@ -489,10 +488,10 @@ TEST_F(EnemyTest, AHunterThatLosesItsAimKeepsDashingForPointEightSecondsThenClos
 }
 
 TEST_F(EnemyTest, FastWallImpactsWearTheHunterDown) {
-    clsEnemyHunter *h = Make<clsEnemyHunter>(500, 500);
+    Hunter *h = Make<Hunter>(500, 500);
     h->Hit(300, 400, -150, 200, 0, 520, 500);
     EXPECT_NEAR(h->HitPoints, 150 - 250000.0f / 6000, 1e-3);
-    clsEnemyDrone *d = Make<clsEnemyDrone>(100, 100);
+    Drone *d = Make<Drone>(100, 100);
     d->Hit(300, 400, -150, 200, 0, 120, 100);
     EXPECT_EQ(d->HitPoints, 35);
 }
@@ -501,7 +500,7 @@ TEST_F(EnemyTest, FastWallImpactsWearTheHunterDown) {
 
 TEST_F(EnemyTest, TheTurretFiresInTheFrameAfterNoticingThenOneRocketASecond) {
     PutPlayer(500, 300);  // 200 px above, in front of a turret facing up
-    clsEnemyTurret *t = Make<clsEnemyTurret>(500, 500, "R1.5707963267949");
+    Turret *t = Make<Turret>(500, 500, "R1.5707963267949");
     Frame(t);
     EXPECT_TRUE(t->Alerted);
     EXPECT_EQ(ActiveBullets(), 0);
@@ -516,17 +515,17 @@ TEST_F(EnemyTest, TheTurretFiresInTheFrameAfterNoticingThenOneRocketASecond) {
     EXPECT_EQ(r->Image, LoadImage("Bullets\\rocket.png"));
     for (int i = 0; i < 300; ++i) Frame(t);  // 3 s more
     EXPECT_EQ(ActiveBullets(), 1 + 2);      // at +1.01 s and +2.02 s
-    EXPECT_EQ(Bodies[t->BodyIndex()].X, 500);
-    EXPECT_EQ(Bodies[t->BodyIndex()].Y, 500);
+    EXPECT_EQ(World.Bodies[t->BodyIndex()].X, 500);
+    EXPECT_EQ(World.Bodies[t->BodyIndex()].Y, 500);
 }
 
 TEST_F(EnemyTest, ABlastNextToATurretLeavesItUntouchedAndUnmoved) {
-    clsEnemyTurret *t = Make<clsEnemyTurret>(500, 500, "R0");
-    const int16_t bomb = DropBomb(0, 520, 500, 10, 2);
+    Turret *t = Make<Turret>(500, 500, "R0");
+    const int16_t bomb = DropBomb(0, 520, 500, 10, Team::Player);
     ASSERT_GE(bomb, 0);
-    Bodies[bomb].BlastRadius = 200, Bodies[bomb].BlastDamage = 400, Bodies[bomb].BlastImpulse = 10000;
+    World.Bodies[bomb].BlastRadius = 200, World.Bodies[bomb].BlastDamage = 400, World.Bodies[bomb].BlastImpulse = 10000;
     Explode(bomb);
-    const Body &b = Bodies[t->BodyIndex()];
+    const Body &b = World.Bodies[t->BodyIndex()];
     EXPECT_EQ(b.VX, 0);
     EXPECT_EQ(b.VY, 0);
     EXPECT_EQ(t->HitPoints, 80);
@@ -537,26 +536,26 @@ TEST_F(EnemyTest, ABlastNextToATurretLeavesItUntouchedAndUnmoved) {
 
 TEST_F(EnemyTest, AMineShotApartPuffsOutWithoutBlastOrReward) {
     PutPlayer(700, 500);
-    clsEnemyMine *m = Make<clsEnemyMine>(500, 500);
-    m->Damage(16, PlayerBody, 500, 500, 2);
+    Mine *m = Make<Mine>(500, 500);
+    m->Damage(16, World.PlayerBody, 500, 500, HitKind::Bullet);
     EXPECT_TRUE(m->Dead);
-    m->Damage(100, PlayerBody, 500, 500, 2);  // ignored once dead
+    m->Damage(100, World.PlayerBody, 500, 500, HitKind::Bullet);  // ignored once dead
     EXPECT_EQ(m->HitPoints, -1);
     EXPECT_TRUE(Run(m));
     EXPECT_EQ(LevelCredits, 0);
-    EXPECT_EQ(Bodies[m->BodyIndex()].Kind, 0);
+    EXPECT_EQ(World.Bodies[m->BodyIndex()].Kind, BodyKind::Free);
     EXPECT_EQ(P().VX, 0);  // no blast
 }
 
 TEST_F(EnemyTest, AMineAtExactlyZeroTakesTheRewardPathAndBlasts) {
     PutPlayer(600, 500);  // 100 px: outside the fuse, inside the blast
-    clsEnemyMine *m = Make<clsEnemyMine>(500, 500);
-    m->Damage(15, PlayerBody, 500, 500, 2);
+    Mine *m = Make<Mine>(500, 500);
+    m->Damage(15, World.PlayerBody, 500, 500, HitKind::Bullet);
     EXPECT_FALSE(m->Dead);
     EXPECT_TRUE(Run(m));
     EXPECT_EQ(LevelCredits, 100);
     EXPECT_NEAR(P().VX, 5000.0f / 100, 1e-3);
-    EXPECT_EQ(Bodies[m->BodyIndex()].Kind, 0);
+    EXPECT_EQ(World.Bodies[m->BodyIndex()].Kind, BodyKind::Free);
 }
 
 struct FuseCase {
@@ -574,17 +573,14 @@ TEST_F(EnemyTest, AMineGoesOffNearTheShipOrOnAWallPayingOneHundred) {
     };
     for (const FuseCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ResetActors();
-        ResetBodies();
-        LastBlock = -1;
-        LevelCredits = 0;
-        PlayerBody = CreateBody(-1, 1, c.px, 500, 30, 2);
+        test::FreshWorld();
+        World.PlayerBody = CreateBody(-1, c.px, 500, 30, Team::Player);
         if (c.wall) AddBlock(400, 530, 200, 50);  // touching the mine's bottom
-        clsEnemyMine *m = Make<clsEnemyMine>(500, 500);
+        Mine *m = Make<Mine>(500, 500);
         EXPECT_EQ(Run(m), c.goesOff);
         EXPECT_EQ(LevelCredits, c.goesOff ? 100 : 0);
         if (c.goesOff) {
-            EXPECT_EQ(Bodies[m->BodyIndex()].Kind, 0);
+            EXPECT_EQ(World.Bodies[m->BodyIndex()].Kind, BodyKind::Free);
             if (!c.wall) {
                 EXPECT_GT(P().VX, 0);  // pushed away
             }
@@ -594,10 +590,10 @@ TEST_F(EnemyTest, AMineGoesOffNearTheShipOrOnAWallPayingOneHundred) {
 
 TEST_F(EnemyTest, AMineCaughtInAnotherBlastVanishesAtItsNextControlWithoutReward) {
     PutPlayer(5000, 5000);
-    clsEnemyMine *m = Make<clsEnemyMine>(500, 500);
-    const int16_t bomb = DropBomb(0, 560, 500, 10, 1);
+    Mine *m = Make<Mine>(500, 500);
+    const int16_t bomb = DropBomb(0, 560, 500, 10, Team::Enemy);
     // 60 px away on the enemy side: 700 / 30 damage.
-    Bodies[bomb].BlastRadius = 150, Bodies[bomb].BlastDamage = 700, Bodies[bomb].BlastImpulse = 6000;
+    World.Bodies[bomb].BlastRadius = 150, World.Bodies[bomb].BlastDamage = 700, World.Bodies[bomb].BlastImpulse = 6000;
     Explode(bomb);
     EXPECT_TRUE(m->Dead);
     EXPECT_TRUE(Run(m));
@@ -610,12 +606,12 @@ class SpyTest : public EnemyTest {
 protected:
     void SetUp() override {
         EnemyTest::SetUp();
-        spy = Make<clsEnemySpy>(500, 500);
+        spy = Make<Spy>(500, 500);
         spy->Alerted = true;
     }
-    Body &S() { return Bodies[spy->BodyIndex()]; }
+    Body &S() { return World.Bodies[spy->BodyIndex()]; }
     void Hold() { S().X = 500, S().Y = 500; }
-    clsEnemySpy *spy = nullptr;
+    Spy *spy = nullptr;
 };
 
 TEST_F(SpyTest, FarFromTheShipItFliesStraightAtItWithoutBombing) {
@@ -636,7 +632,7 @@ TEST_F(SpyTest, NearTheShipItMovesAlongItsMirroredFacingAndBombsEveryQuarterToTh
     EXPECT_NEAR(S().VX, 0, 1e-3);
     EXPECT_NEAR(S().VY, 150, 1e-3);  // down, away from the ship
     ASSERT_EQ(ActiveBombs(), 1);
-    const Body &bomb = Bodies[Bombs[0].Body];
+    const Body &bomb = World.Bodies[World.Bombs[0].Body];
     EXPECT_NEAR(bomb.VY, -300, 1e-3);
     EXPECT_EQ(bomb.BlastDamage, 200);
     EXPECT_EQ(bomb.BlastImpulse, 6000);
@@ -671,18 +667,19 @@ TEST_F(SpyTest, BetweenTheRangesItStrafesAndKeepsItsVelocityInTheFrameItChooses)
 
 TEST_F(SpyTest, AMineInReachIsSoughtFirstWithoutBombsAndItsExplosionEndsTheSeeking) {
     PutPlayer(500, 300);
-    clsEnemyMine *m = Make<clsEnemyMine>(700, 500);  // 200 px
+    Mine *m = Make<Mine>(700, 500);  // 200 px
     const int16_t mb = m->BodyIndex();
     Run(spy);
     EXPECT_TRUE(spy->Seeking);
     EXPECT_EQ(spy->TargetBody, mb);
-    EXPECT_EQ(Bodies[mb].Marker, 0);
-    ResetBombs();
-    ResetBodies();  // bombs gone; put the two bodies back
-    Bodies[spy->BodyIndex()] = Body{};
-    Bodies[spy->BodyIndex()].Kind = 1, Bodies[spy->BodyIndex()].Team = 1, Bodies[spy->BodyIndex()].Radius = 20;
-    Bodies[mb].Kind = 1, Bodies[mb].X = 700, Bodies[mb].Y = 500;
-    PlayerBody = CreateBody(-1, 1, 500, 300, 30, 2);
+    EXPECT_EQ(World.Bodies[mb].Marker, 0);
+    for (Bomb &b : World.Bombs) b = Bomb{};
+    test::ClearBodies();  // bombs gone; put the two bodies back
+    World.Bodies[spy->BodyIndex()] = Body{};
+    World.Bodies[spy->BodyIndex()].Kind = BodyKind::InUse, World.Bodies[spy->BodyIndex()].Team = Team::Enemy,
+    World.Bodies[spy->BodyIndex()].Radius = 20;
+    World.Bodies[mb].Kind = BodyKind::InUse, World.Bodies[mb].X = 700, World.Bodies[mb].Y = 500;
+    World.PlayerBody = CreateBody(-1, 500, 300, 30, Team::Player);
     for (int i = 0; i < 10; ++i) {
         Hold();
         Frame(spy);
@@ -690,7 +687,7 @@ TEST_F(SpyTest, AMineInReachIsSoughtFirstWithoutBombsAndItsExplosionEndsTheSeeki
     EXPECT_TRUE(spy->Seeking);
     EXPECT_EQ(ActiveBombs(), 0);
     EXPECT_NEAR(std::hypot(S().VX, S().VY), 150, 1e-3);
-    Bodies[mb].Kind = 0;  // it went off
+    World.Bodies[mb].Kind = BodyKind::Free;  // it went off
     Hold();
     Run(spy);
     EXPECT_FALSE(spy->Seeking);
@@ -699,19 +696,19 @@ TEST_F(SpyTest, AMineInReachIsSoughtFirstWithoutBombsAndItsExplosionEndsTheSeeki
 
 TEST_F(SpyTest, OneScanCanTakeTheOfferFromTwoMinesAndTheFartherIsNeverPickedUp) {
     PutPlayer(500, 2000);
-    clsEnemyMine *far = Make<clsEnemyMine>(700, 500);   // 200 px, lower body index
-    clsEnemyMine *near = Make<clsEnemyMine>(600, 500);  // 100 px
+    Mine *far = Make<Mine>(700, 500);   // 200 px, lower body index
+    Mine *near = Make<Mine>(600, 500);  // 100 px
     ASSERT_LT(far->BodyIndex(), near->BodyIndex());
     Run(spy);
     EXPECT_EQ(spy->TargetBody, near->BodyIndex());
-    EXPECT_EQ(Bodies[far->BodyIndex()].Marker, 0);
-    EXPECT_EQ(Bodies[near->BodyIndex()].Marker, 0);
+    EXPECT_EQ(World.Bodies[far->BodyIndex()].Marker, 0);
+    EXPECT_EQ(World.Bodies[near->BodyIndex()].Marker, 0);
 }
 
 TEST_F(SpyTest, ItPicksUpTheMineAndThrowsItAtOnceWhenAlreadyAimedWithinThreeHundred) {
     PutPlayer(700, 500);  // 200 px to the right, straight ahead
-    clsEnemyMine *m = Make<clsEnemyMine>(540, 500);  // 40 px ahead
-    Body &mine = Bodies[m->BodyIndex()];
+    Mine *m = Make<Mine>(540, 500);  // 40 px ahead
+    Body &mine = World.Bodies[m->BodyIndex()];
     Run(spy);  // the scan finds it
     ASSERT_TRUE(spy->Seeking);
     Advance(kFrame);
@@ -726,15 +723,15 @@ TEST_F(SpyTest, ItPicksUpTheMineAndThrowsItAtOnceWhenAlreadyAimedWithinThreeHund
     EXPECT_NEAR(mine.VY, 0, 1e-3);
 
     // Nothing is taken again.
-    clsEnemyMine *m2 = Make<clsEnemyMine>(520, 520);
+    Mine *m2 = Make<Mine>(520, 520);
     for (int i = 0; i < 30; ++i) Frame(spy);
-    EXPECT_NE(Bodies[m2->BodyIndex()].Marker, 0);
+    EXPECT_NE(World.Bodies[m2->BodyIndex()].Marker, 0);
 }
 
 TEST_F(SpyTest, TheThrowWaitsUntilTheTurnTowardTheShipHasFinished) {
     PutPlayer(500, 300);  // straight above; the spy faces right
-    clsEnemyMine *m = Make<clsEnemyMine>(530, 500);
-    Body &mine = Bodies[m->BodyIndex()];
+    Mine *m = Make<Mine>(530, 500);
+    Body &mine = World.Bodies[m->BodyIndex()];
     Run(spy);
     Advance(kFrame);
     Run(spy);
@@ -764,12 +761,12 @@ protected:
     void SetUp() override {
         EnemyTest::SetUp();
         PutPlayer(800, 500);  // 300 px ahead
-        boss = Make<clsEnemyBoss>(500, 500);
+        boss = Make<Boss>(500, 500);
         boss->Alerted = true;
     }
-    Body &B() { return Bodies[boss->BodyIndex()]; }
+    Body &B() { return World.Bodies[boss->BodyIndex()]; }
     void Hold() { B().X = 500, B().Y = 500; }
-    clsEnemyBoss *boss = nullptr;
+    Boss *boss = nullptr;
 };
 
 TEST_F(BossTest, TheCalmRotationIsPauseGunPauseBombsPauseBlastsAndAgain) {
@@ -804,8 +801,8 @@ TEST_F(BossTest, TheCalmRotationIsPauseGunPauseBombsPauseBlastsAndAgain) {
             seen[phase].bombs += ActiveBombs() - bombs;
         }
         if (boss->Phase != last && changes < 12) order[changes++] = last = boss->Phase;
-        for (Bullet &b : Bullets) b.Active = false;
-        ResetBombs();
+        for (Bullet &b : World.Bullets) b.Active = false;
+        test::ClearBombs();
     }
     EXPECT_EQ(order[0], 2);
     EXPECT_EQ(order[1], 3);
@@ -825,7 +822,7 @@ TEST_F(BossTest, GunShotsFlyAlongTheFacingWithTheirPictureTiltedUpToThirtyDegree
     boss->PhaseEndAt = now + 20000;
     for (int i = 0; i < 50; ++i) {
         Hold();
-        ResetBullets();
+        test::ClearBullets();
         boss->NextShotAt = 0;
         Run(boss);
         const Bullet *b = LastBullet();
@@ -840,7 +837,7 @@ TEST_F(BossTest, GunShotsFlyAlongTheFacingWithTheirPictureTiltedUpToThirtyDegree
     boss->NextShotAt = 0;
     Run(boss);
     ASSERT_EQ(ActiveBombs(), 1);
-    const Body &bomb = Bodies[Bombs[0].Body];
+    const Body &bomb = World.Bodies[World.Bombs[0].Body];
     EXPECT_NEAR(bomb.VX, 300, 1e-3);
     EXPECT_EQ(bomb.BlastDamage, 400);
     EXPECT_EQ(bomb.BlastRadius, 50);
@@ -851,7 +848,7 @@ TEST_F(BossTest, GunShotsFlyAlongTheFacingWithTheirPictureTiltedUpToThirtyDegree
 TEST_F(BossTest, BelowTwoHundredItIsEnragedInItsNextFrameWhateverThePhase) {
     Run(boss);
     ASSERT_EQ(boss->Phase, 1);
-    boss->Damage(401, PlayerBody, 500, 500, 2);
+    boss->Damage(401, World.PlayerBody, 500, 500, HitKind::Bullet);
     EXPECT_FALSE(boss->Enraged);
     Advance(kFrame);
     Hold();
@@ -864,7 +861,7 @@ TEST_F(BossTest, BelowTwoHundredItIsEnragedInItsNextFrameWhateverThePhase) {
         const int before = ActiveBullets();
         Frame(boss);
         shots += ActiveBullets() - before;
-        for (Bullet &b : Bullets) b.Active = false;
+        for (Bullet &b : World.Bullets) b.Active = false;
         EXPECT_EQ(boss->Phase, 2);
     }
     EXPECT_EQ(shots, 45);  // every 11th frame: strictly past each 0.1 s stamp
@@ -924,14 +921,14 @@ class MineDrawTest : public EnemyTest {
 protected:
     void SetUp() override {
         EnemyTest::SetUp();
-        vexel::SetLibraryDir(VEXEL_DIR);
-        BackBuffer.Init(800, 600, 0);
-        LightBuffer.Init(800, 600, 1);
-        LevelLight = LevelLightVector{0, 0, 100};
-        ResetLights();
-        Images[size_t(LoadImage("Ships\\Mine.png"))].Init(32, 32, 3);
-        Images[size_t(LoadImage("Ships\\MineNorm.png"))].Init(100, 100, 1);
-        Images[size_t(LoadImage("Ships\\MineBack.png"))].Init(4, 4, 5);
+        vexel::SetLibraryDir(STARVANE_TEST_VEXEL_DIR);
+        BackBuffer.Init(800, 600, BlendMode::Default);
+        LightBuffer.Init(800, 600, BlendMode::Paint);
+        World.Lights.level = LevelLightVector{0, 0, 100};
+        World.Lights.ResetPoints();
+        Images[size_t(LoadImage("Ships\\Mine.png"))].Init(32, 32, BlendMode::AlphaBlend);
+        Images[size_t(LoadImage("Ships\\MineNorm.png"))].Init(100, 100, BlendMode::Paint);
+        Images[size_t(LoadImage("Ships\\MineBack.png"))].Init(4, 4, BlendMode::Add);
         Images[size_t(LoadImage("Ships\\Mine.png"))].ClearBuffer(0xFFFF0000);
         Images[size_t(LoadImage("Ships\\MineNorm.png"))].ClearBuffer(0xFF8080FF);
         Images[size_t(LoadImage("Ships\\MineBack.png"))].ClearBuffer(0x00101010);
@@ -939,8 +936,8 @@ protected:
 };
 
 TEST_F(MineDrawTest, AnOnScreenMineDrawsItsPictureAndFourGlowsAndAnOffScreenOneNothing) {
-    clsEnemyMine *m = Make<clsEnemyMine>(400, 300);
-    Vexel_Sprite &glow = Images[size_t(LoadImage("Ships\\MineBack.png"))];
+    Mine *m = Make<Mine>(400, 300);
+    Sprite &glow = Images[size_t(LoadImage("Ships\\MineBack.png"))];
     const auto draw = [&] {
         BackBuffer.ClearBuffer(0xFF000000);
         LightBuffer.ClearBuffer(0x80808080);
@@ -953,9 +950,9 @@ TEST_F(MineDrawTest, AnOnScreenMineDrawsItsPictureAndFourGlowsAndAnOffScreenOneN
     EXPECT_EQ(BackBuffer.GetPixel(383, 284), 0xFF000000u);
     EXPECT_GE(red(BackBuffer.GetPixel(415, 315)), 0xF0u);
     EXPECT_EQ(BackBuffer.GetPixel(416, 316), 0xFF000000u);
-    Vexel_Sprite plain;
-    plain.Init(800, 600, 1);
-    plain.Draw(LightBuffer, 0, 0, 1);
+    Sprite plain;
+    plain.Init(800, 600, BlendMode::Paint);
+    plain.Draw(LightBuffer, 0, 0, BlendMode::Paint);
 
     // The glows are added last, on top of the pasted light, at (+-22, +-22).
     glow.ClearBuffer(0x00101010);
@@ -978,7 +975,7 @@ TEST_F(MineDrawTest, AnOnScreenMineDrawsItsPictureAndFourGlowsAndAnOffScreenOneN
         }
     EXPECT_EQ(changed, 4 * 16);
 
-    Bodies[m->BodyIndex()].X = 2000;  // corner far beyond 900 px
+    World.Bodies[m->BodyIndex()].X = 2000;  // corner far beyond 900 px
     draw();
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
@@ -990,32 +987,32 @@ TEST_F(MineDrawTest, AnOnScreenMineDrawsItsPictureAndFourGlowsAndAnOffScreenOneN
 
 struct LitCase {
     const char *name;
-    std::unique_ptr<clsEntity> (*make)();
+    std::unique_ptr<Actor> (*make)();
     const char *colour, *normal;
 };
 
 // Every turning enemy pastes its turned picture centred on its body.
 TEST_F(MineDrawTest, EveryTurningEnemyDrawsItsPictureCentredOnItsBodyAndTurned) {
     const LitCase cases[] = {
-        {"drone", New<clsEnemyDrone>, "Ships\\Drone.png", "Ships\\DroneNorm.png"},
-        {"hunter", New<clsEnemyHunter>, "Ships\\Hunter.png", "Ships\\HunterNorm.png"},
-        {"turret", New<clsEnemyTurret>, "Ships\\Turret.png", "Ships\\TurretNorm.png"},
-        {"spy", New<clsEnemySpy>, "Ships\\Spy.png", "Ships\\SpyNorm.png"},
-        {"boss", New<clsEnemyBoss>, "Ships\\Boss.png", "Ships\\BossNorm.png"},
+        {"drone", New<Drone>, "Ships\\Drone.png", "Ships\\DroneNorm.png"},
+        {"hunter", New<Hunter>, "Ships\\Hunter.png", "Ships\\HunterNorm.png"},
+        {"turret", New<Turret>, "Ships\\Turret.png", "Ships\\TurretNorm.png"},
+        {"spy", New<Spy>, "Ships\\Spy.png", "Ships\\SpyNorm.png"},
+        {"boss", New<Boss>, "Ships\\Boss.png", "Ships\\BossNorm.png"},
     };
     for (const LitCase &c : cases) {
         SCOPED_TRACE(c.name);
         // A 40 x 10 bar pointing right; facing up turns it to 10 x 40.
-        Vexel_Sprite &colour = Images[size_t(LoadImage(c.colour))];
-        colour.Init(40, 10, 3);
+        Sprite &colour = Images[size_t(LoadImage(c.colour))];
+        colour.Init(40, 10, BlendMode::AlphaBlend);
         colour.ClearBuffer(0xFF00FF00);
-        Vexel_Sprite &normal = Images[size_t(LoadImage(c.normal))];
-        normal.Init(40, 10, 1);
+        Sprite &normal = Images[size_t(LoadImage(c.normal))];
+        normal.Init(40, 10, BlendMode::Paint);
         normal.ClearBuffer(0xFF8080FF);
-        ResetActors();
+        test::ClearActors();
         const bool turret = std::string(c.name) == "turret";
         const int16_t slot = SpawnActor(c.make(), 400, 300, turret ? "R1.5707963267949" : "1.5707963267949");
-        auto *e = static_cast<clsEnemy *>(Actors[slot].get());
+        auto *e = static_cast<Enemy *>(World.Actors[slot].get());
         EXPECT_NEAR(e->FacingAngle, kHalfPi, 1e-6);
         BackBuffer.ClearBuffer(0xFF000000);
         LightBuffer.ClearBuffer(0x80808080);

@@ -7,22 +7,35 @@
 #include <memory>
 #include <string>
 
-#include "game/actors/cls_entity.h"
-#include "game/actors/cls_player.h"
-#include "game/actors/mdl_angle.h"
-#include "game/combat/mdl_bomb.h"
-#include "game/combat/mdl_bullets.h"
-#include "game/combat/mdl_physic.h"
-#include "game/effects/mdl_particle.h"
-#include "game/gfx/mdl_lights.h"
-#include "game/gfx/vexel_bind.h"
-#include "game/shell/frm_main.h"
-#include "game/shell/game_states.h"
-#include "game/shell/mdl_game.h"
-#include "game/shell/settings.h"
-#include "game/ui/mdl_items.h"
-#include "game/world/mdl_level.h"
+#include "game/sim/actor.h"
+#include "game/sim/actor_list.h"
+#include "game/actors/player_ship.h"
+#include "game/core/angles.h"
+#include "game/combat/bombs.h"
+#include "game/combat/bullets.h"
+#include "game/sim/bodies.h"
+#include "game/combat/motion.h"
+#include "game/effects/particles.h"
+#include "game/render/lights.h"
+#include "game/render/vexel_binding.h"
+#include "game/core/frame_clock.h"
+#include "game/core/input.h"
+#include "game/app/state_machine.h"
+#include "game/sim/mission_events.h"
+#include "game/ui/game_state.h"
+#include "game/render/images.h"
+#include "game/render/back_buffer.h"
+#include "game/progression/progress.h"
+#include "game/progression/catalogue.h"
+#include "game/progression/ship.h"
+#include "game/sim/level_state.h"
+#include "game/world/level_map.h"
+#include "game/world/map_renderer.h"
+#include "game/level/level_file.h"
 #include "platform/headless/headless.h"
+#include "world_fixture.h"
+
+using namespace starvane;
 
 namespace {
 
@@ -33,20 +46,7 @@ constexpr float kPush = 0.01f * 300 * 0.70710677f;  // one frame of one axis at 
 class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Reset();
-        headless::SetClock(kNoon, 0);
-        FrameDelta = platform::kTicksPerSecond / 100;  // 0.01 s
-        ResetActors();
-        ResetBodies();
-        ResetBullets();
-        ResetBombs();
-        ResetParticles();
-        ResetImages();
-        LastBlock = -1;
-        ScrollMode = false;
-        CameraX = CameraY = 0;
-        for (int16_t &k : Keys) k = 0;
-        MouseLeft = MouseRight = 0;
+        test::FreshWorld();
         MouseX = 500, MouseY = 300;  // straight to the right of the ship
 
         CurHull = HullRecord{};
@@ -66,45 +66,46 @@ protected:
         ShipShield = ShipMaxShield = 20;
         LevelCredits = 0;
 
-        StartX = 400, StartY = 300;
-        ExitX = -1000, ExitY = -1000, ExitW = 10, ExitH = 10;
-        GameState = 10;
+        World.StartX = 400, World.StartY = 300;
+        World.ExitX = -1000, World.ExitY = -1000, World.ExitW = 10, World.ExitH = 10;
+        CurrentState = GameState::Playing;
+        SetMissionEvents({LevelComplete, PlayerDestroyed});
         Level = 1;
         Money = 100;
 
         CreatePlayer();
-        ASSERT_TRUE(Actors[PlayerSlot]);
-        ship = static_cast<clsPlayer *>(Actors[PlayerSlot].get());
+        ASSERT_TRUE(World.Actors[World.PlayerSlot]);
+        ship = static_cast<PlayerShip *>(World.Actors[World.PlayerSlot].get());
     }
-    void TearDown() override { ResetActors(); }
+    void TearDown() override { ResetLevelState(); }
 
-    Body &S() { return Bodies[PlayerBody]; }
+    Body &S() { return World.Bodies[World.PlayerBody]; }
     bool Step() {
         bool remove = false;
         ship->Control(remove);
         return remove;
     }
     static void Hold(std::initializer_list<char> keys) {
-        for (int16_t &k : Keys) k = 0;
-        for (char c : keys) Keys[static_cast<unsigned char>(c)] = -1;
+        ResetInput();
+        for (char c : keys) Keys[static_cast<unsigned char>(c)] = true;
     }
     static int ActiveBullets() {
         int n = 0;
-        for (const Bullet &b : Bullets) n += b.Active;
+        for (const Bullet &b : World.Bullets) n += b.Active;
         return n;
     }
 
-    clsPlayer *ship = nullptr;
+    PlayerShip *ship = nullptr;
 };
 
 TEST_F(PlayerTest, TheShipStartsAtTheStartPointOnTheLastFreeBodyAsTheTeamTwoPlayer) {
     EXPECT_EQ(S().X, 400);
     EXPECT_EQ(S().Y, 300);
     EXPECT_EQ(S().Radius, 30);
-    EXPECT_EQ(S().Team, 2);
-    EXPECT_EQ(S().Owner, PlayerSlot);
+    EXPECT_EQ(S().Team, Team::Player);
+    EXPECT_EQ(S().Owner, World.PlayerSlot);
     EXPECT_EQ(S().ClassName, "player");
-    EXPECT_EQ(ship->classname(), 1);
+    EXPECT_EQ(static_cast<int16_t>(ship->ClassId()), 1);
 }
 
 struct ThrustCase {
@@ -166,7 +167,7 @@ TEST_F(PlayerTest, SpendEnergyNeedsStrictlyMoreThanTheAmount) {
 }
 
 TEST_F(PlayerTest, FiringNeedsMoreEnergyThanAShotAndWaitsOutTheInterval) {
-    MouseLeft = -1;
+    MouseLeft = true;
     ShipEnergy = 4;  // exactly one shot's worth: no shot
     Step();
     EXPECT_EQ(ActiveBullets(), 0);
@@ -182,31 +183,31 @@ TEST_F(PlayerTest, FiringNeedsMoreEnergyThanAShotAndWaitsOutTheInterval) {
     Step();
     EXPECT_EQ(ActiveBullets(), 1);
     headless::SetClock(kNoon + 1001, 0);
-    MouseLeft = 0;
-    MouseRight = -1;  // either button fires
+    MouseLeft = false;
+    MouseRight = true;  // either button fires
     Step();
     EXPECT_EQ(ActiveBullets(), 2);
 }
 
 TEST_F(PlayerTest, ABulletKeepsTheShipsVelocityAndAnOrientedOnePointsAlongItsPath) {
-    MouseLeft = -1;
+    MouseLeft = true;
     for (int16_t oriented : {0, -1}) {
         SCOPED_TRACE(oriented);
-        ResetBullets();
+        test::ClearBullets();
         CurWeapon.nextShot = 0;
         CurWeapon.oriented = oriented;
         CurWeapon.bulletKind = 2;
         S().X = 400, S().Y = 300;
         S().VX = 0, S().VY = 100;  // flying down, aiming right
         Step();
-        const Bullet &b = Bullets[0];
+        const Bullet &b = World.Bullets[0];
         ASSERT_TRUE(b.Active);
         EXPECT_EQ(b.X, 400);
         EXPECT_EQ(b.Y, 300);
         EXPECT_NEAR(b.VX, 1200, 1e-3);
         EXPECT_NEAR(b.VY, 99.0, 1e-3);  // the ship's velocity after this frame's damping
-        EXPECT_EQ(b.Team, 2);
-        EXPECT_EQ(b.Source, PlayerBody);
+        EXPECT_EQ(b.Team, Team::Player);
+        EXPECT_EQ(b.Source, World.PlayerBody);
         EXPECT_EQ(b.Image, 7);
         EXPECT_EQ(b.Trail, 2);
         EXPECT_EQ(b.Damage, 3);
@@ -221,14 +222,14 @@ TEST_F(PlayerTest, TheBombWeaponDropsAnExplosiveBodyWithTheWeaponsBlast) {
     CurWeapon.isBomb = -1;
     CurWeapon.speed = 300, CurWeapon.damage = 500.5f, CurWeapon.energy = 30;
     CurWeapon.blastPush = 4000, CurWeapon.blastRadius = 150;
-    MouseLeft = -1;
+    MouseLeft = true;
     Step();
     EXPECT_EQ(ActiveBullets(), 0);
-    ASSERT_TRUE(Bombs[0].Active);
-    const Body &b = Bodies[Bombs[0].Body];
+    ASSERT_TRUE(World.Bombs[0].Active);
+    const Body &b = World.Bodies[World.Bombs[0].Body];
     EXPECT_EQ(b.Owner, -1);
     EXPECT_EQ(b.Radius, 10);
-    EXPECT_EQ(b.Team, 2);
+    EXPECT_EQ(b.Team, Team::Player);
     EXPECT_TRUE(b.Explosive);
     EXPECT_EQ(b.BlastDamage, 500);  // halves to even
     EXPECT_EQ(b.BlastRadius, 150);
@@ -239,35 +240,35 @@ TEST_F(PlayerTest, TheBombWeaponDropsAnExplosiveBodyWithTheWeaponsBlast) {
 }
 
 TEST_F(PlayerTest, AHitBeyondTheShieldEmptiesItAndTheRestGoesToTheHull) {
-    const int16_t enemy = CreateBody(-1, 1, 300, 300, 20, 1);  // left of the ship
-    ship->Damage(30, enemy, 370, 300, 2);
+    const int16_t enemy = CreateBody(-1, 300, 300, 20, Team::Enemy);  // left of the ship
+    ship->Damage(30, enemy, 370, 300, HitKind::Bullet);
     EXPECT_EQ(ShipShield, 0);
     EXPECT_EQ(ShipHull, 20);
-    EXPECT_EQ(NextParticle, 6 + 16);  // shield sparks, then hull sparks
+    EXPECT_EQ(World.NextParticle, 6 + 16);  // shield sparks, then hull sparks
     for (int k = 0; k < 22; ++k) {
-        EXPECT_EQ(Particles[k].x, 370);
-        EXPECT_GT(Particles[k].vx, 0);  // away from the shooter
+        EXPECT_EQ(World.Particles[k].x, 370);
+        EXPECT_GT(World.Particles[k].vx, 0);  // away from the shooter
     }
 
-    ResetParticles();
+    test::ClearParticles();
     ShipShield = 20;
-    ship->Damage(10, enemy, 370, 300, 2);
+    ship->Damage(10, enemy, 370, 300, HitKind::Bullet);
     EXPECT_EQ(ShipShield, 10);
     EXPECT_EQ(ShipHull, 20);
-    EXPECT_EQ(NextParticle, 6);  // shield sparks only
+    EXPECT_EQ(World.NextParticle, 6);  // shield sparks only
 }
 
 TEST_F(PlayerTest, WallSparksAreFasterOnlyForReboundsAbove300) {
     for (float rebound : {150.0f, 300.0f, 600.0f}) {
         SCOPED_TRACE(rebound);
-        ResetParticles();
+        test::ClearParticles();
         ShipShield = 20;
-        ImpactShip(1, -rebound, 0, 430, 300, PlayerBody);
+        ImpactShip(1, -rebound, 0, 430, 300, World.PlayerBody);
         const double base = rebound > 300 ? rebound / 3 : 100;
         for (int k = 0; k < 6; ++k) {
-            EXPECT_GE(std::hypot(Particles[k].vx, Particles[k].vy), base - 1e-3);
-            EXPECT_LT(std::hypot(Particles[k].vx, Particles[k].vy), base * 1.5 + 1e-3);
-            EXPECT_LT(Particles[k].vx, 0);  // along the rebound
+            EXPECT_GE(std::hypot(World.Particles[k].vx, World.Particles[k].vy), base - 1e-3);
+            EXPECT_LT(std::hypot(World.Particles[k].vx, World.Particles[k].vy), base * 1.5 + 1e-3);
+            EXPECT_LT(World.Particles[k].vx, 0);  // along the rebound
         }
         EXPECT_EQ(ShipShield, 19);
     }
@@ -281,15 +282,15 @@ TEST_F(PlayerTest, AWallImpactCostsTheSquaredSpeedOverMassAndSixThousand) {
 TEST_F(PlayerTest, AHullOfExactlyZeroSurvivesAndBelowZeroTheShipExplodes) {
     ShipHull = 0;
     EXPECT_FALSE(Step());
-    EXPECT_EQ(GameState, 10);
-    EXPECT_EQ(S().Kind, 1);
+    EXPECT_EQ(CurrentState, GameState::Playing);
+    EXPECT_EQ(S().Kind, BodyKind::InUse);
 
     ShipHull = -0.01f;
     EXPECT_TRUE(Step());
-    EXPECT_EQ(S().Kind, 0);
-    EXPECT_EQ(GameState, 15);
+    EXPECT_EQ(S().Kind, BodyKind::Free);
+    EXPECT_EQ(CurrentState, GameState::Destroyed);
     EXPECT_EQ(DeathTime, kNoon + 2 * platform::kTicksPerSecond);
-    EXPECT_EQ(NextParticle, 31);  // the explosion
+    EXPECT_EQ(World.NextParticle, 31);  // the explosion
 }
 
 struct ExitCase {
@@ -298,17 +299,17 @@ struct ExitCase {
 };
 
 TEST_F(PlayerTest, TheMissionEndsStrictlyInsideTheExitAndPaysTheCredits) {
-    ExitX = 380, ExitY = 280, ExitW = 40, ExitH = 40;
+    World.ExitX = 380, World.ExitY = 280, World.ExitW = 40, World.ExitH = 40;
     const ExitCase cases[] = {
         {380, 300, false}, {420, 300, false}, {400, 280, false}, {400, 320, false},
         {380.5f, 300, true}, {400, 319.5f, true},
     };
     for (const ExitCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        GameState = 10, Level = 1, Money = 100, LevelCredits = 75;
+        CurrentState = GameState::Playing, Level = 1, Money = 100, LevelCredits = 75;
         S().X = c.x, S().Y = c.y;
         Step();
-        EXPECT_EQ(GameState, c.inside ? 19 : 10);
+        EXPECT_EQ(CurrentState, c.inside ? GameState::MissionComplete : GameState::Playing);
         EXPECT_EQ(Money, c.inside ? 175 : 100);
     }
 }
@@ -352,20 +353,20 @@ TEST_F(PlayerTest, TheShipPointsAtTheMouse) {
 }
 
 TEST_F(PlayerTest, ASlowScrollAdvancesTheWindowAtItsSpeedAtAThousandFramesASecond) {
-    ScrollMode = true;
-    ScrollX = 0, ScrollY = 0;
-    ScrollSpeedX = 0, ScrollSpeedY = -10;
+    World.ScrollMode = true;
+    World.ScrollX = 0, World.ScrollY = 0;
+    World.ScrollSpeedX = 0, World.ScrollSpeedY = -10;
     FrameDelta = 10;  // 0.001 s: 0.01 pixels a frame
     for (int i = 0; i < 1000; ++i) ASSERT_FALSE(Step());
-    EXPECT_EQ(ScrollY, -10);
+    EXPECT_EQ(World.ScrollY, -10);
     EXPECT_NEAR(S().Y, 290, 1e-2);  // the ship rides with the window
     EXPECT_NEAR(S().VY, 0, 1e-6);   // and keeps its own velocity relative to it
 }
 
 TEST_F(PlayerTest, TheScrollWindowHoldsTheShipAtItsMarginAndAWallBeyondItCrushesIt) {
-    ScrollMode = true;
-    ScrollX = 0, ScrollY = 0;
-    ScrollSpeedX = ScrollSpeedY = 0;
+    World.ScrollMode = true;
+    World.ScrollX = 0, World.ScrollY = 0;
+    World.ScrollSpeedX = World.ScrollSpeedY = 0;
     S().X = 10, S().VX = -100;
     Step();
     EXPECT_NEAR(S().X, 20, 1e-4);
@@ -373,7 +374,7 @@ TEST_F(PlayerTest, TheScrollWindowHoldsTheShipAtItsMarginAndAWallBeyondItCrushes
     EXPECT_EQ(ShipHull, 30);
 
     // A wall that pushes the held ship out past the window's edge.
-    Block &w = Blocks[++LastBlock];
+    Block &w = World.Blocks[++World.LastBlock];
     w = Block{};
     w.Active = true;
     w.x1 = 760, w.x2 = 780, w.y1 = 0, w.y2 = 600, w.w = 20, w.h = 600;
@@ -383,25 +384,25 @@ TEST_F(PlayerTest, TheScrollWindowHoldsTheShipAtItsMarginAndAWallBeyondItCrushes
     EXPECT_GT(S().X, 800);
     EXPECT_LT(ShipHull, -99000);
     EXPECT_TRUE(Step());  // ... destroyed in the next
-    EXPECT_EQ(GameState, 15);
+    EXPECT_EQ(CurrentState, GameState::Destroyed);
 }
 
 TEST_F(PlayerTest, TheShipIsDrawnCentredOnItsScreenPosition) {
-    vexel::SetLibraryDir(VEXEL_DIR);
-    BackBuffer.Init(800, 600, 0);
-    LightBuffer.Init(800, 600, 1);
+    vexel::SetLibraryDir(STARVANE_TEST_VEXEL_DIR);
+    BackBuffer.Init(800, 600, BlendMode::Default);
+    LightBuffer.Init(800, 600, BlendMode::Paint);
     ResetImages();
     const int16_t colour = AddImage(), normal = AddImage();
-    Images[size_t(colour)].Init(20, 10, 3);
+    Images[size_t(colour)].Init(20, 10, BlendMode::AlphaBlend);
     Images[size_t(colour)].ClearBuffer(0xFFFF0000);
-    Images[size_t(normal)].Init(20, 10, 1);
+    Images[size_t(normal)].Init(20, 10, BlendMode::Paint);
     Images[size_t(normal)].ClearBuffer(0xFF8080FF);
     CurHull.image = colour;
     CurHull.normalMap = normal;
-    ResetActors();
-    ResetBodies();
+    test::ClearActors();
+    test::ClearBodies();
     CreatePlayer();
-    clsPlayer *p = static_cast<clsPlayer *>(Actors[PlayerSlot].get());
+    PlayerShip *p = static_cast<PlayerShip *>(World.Actors[World.PlayerSlot].get());
     CameraX = 10, CameraY = -20;
     BackBuffer.ClearBuffer(0xFF000000);
     p->Redraw();

@@ -8,16 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "game/actors/cls_entity.h"
-#include "game/combat/mdl_bullets.h"
-#include "game/combat/mdl_physic.h"
-#include "game/effects/mdl_particle.h"
-#include "game/gfx/mdl_lights.h"
-#include "game/gfx/vexel_bind.h"
-#include "game/shell/frm_main.h"
-#include "game/shell/mdl_game.h"
-#include "game/world/mdl_level.h"
+#include "game/sim/actor.h"
+#include "game/sim/actor_list.h"
+#include "game/combat/bullets.h"
+#include "game/sim/bodies.h"
+#include "game/combat/motion.h"
+#include "game/effects/particles.h"
+#include "game/render/lights.h"
+#include "game/render/vexel_binding.h"
+#include "game/core/frame_clock.h"
+#include "game/core/input.h"
+#include "game/render/images.h"
+#include "game/render/back_buffer.h"
+#include "game/sim/level_state.h"
 #include "platform/headless/headless.h"
+#include "world_fixture.h"
+
+using namespace starvane;
 
 namespace {
 
@@ -28,12 +35,12 @@ struct DamageCall {
     float power;
     int16_t source;
     float x, y;
-    uint8_t type;
+    HitKind type;
 };
 
-class Target : public clsEntity {
+class Target : public Actor {
 public:
-    void Damage(float Power, int16_t OtherU, float pX, float pY, uint8_t HitType) override {
+    void Damage(float Power, int16_t OtherU, float pX, float pY, HitKind HitType) override {
         calls.push_back({Power, OtherU, pX, pY, HitType});
     }
     std::vector<DamageCall> calls;
@@ -42,22 +49,13 @@ public:
 class BulletTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Reset();
-        headless::SetClock(kNoon, 0);
-        FrameDelta = platform::kTicksPerSecond / 100;  // 0.01 s
-        ResetBullets();
-        ResetBodies();
-        ResetActors();
-        ResetParticles();
-        LastBlock = -1;
-        ScrollMode = false;
-        CameraX = CameraY = 0;
-        PlayerBody = 300;  // out of the way of the bodies made here
+        test::FreshWorld();
+        World.PlayerBody = 300;  // out of the way of the bodies made here
     }
-    void TearDown() override { ResetActors(); }
+    void TearDown() override { ResetLevelState(); }
 
     static void AddBlock(int16_t x1, int16_t y1, int16_t w, int16_t h) {
-        Block &b = Blocks[++LastBlock];
+        Block &b = World.Blocks[++World.LastBlock];
         b = Block{};
         b.Active = true;
         b.x1 = x1;
@@ -69,13 +67,13 @@ protected:
         b.Bounce1 = b.Bounce2 = 0.5f;
     }
     static Bullet &Fire(float x, float y, float vx, float vy, int16_t team = 2) {
-        Bullet &b = Bullets[AllocBullet()];
+        Bullet &b = World.Bullets[AllocBullet()];
         b = Bullet{};
         b.X = x;
         b.Y = y;
         b.VX = vx;
         b.VY = vy;
-        b.Team = team;
+        b.Team = Team(team);
         b.Damage = 3;
         b.Source = 7;
         b.Expiry = kNoon + 5 * platform::kTicksPerSecond;
@@ -85,35 +83,35 @@ protected:
     static Target *Enemy(int16_t slot, float x, float y, float radius, int16_t team = 1) {
         auto t = std::make_unique<Target>();
         Target *raw = t.get();
-        Actors[slot] = std::move(t);
-        const int16_t body = CreateBody(slot, 1, x, y, radius, team);
+        World.Actors[slot] = std::move(t);
+        const int16_t body = CreateBody(slot, x, y, radius, Team(team));
         EXPECT_GE(body, 0);
         return raw;
     }
 };
 
 TEST_F(BulletTest, AllocBulletStopsAtTheFirstFreeRecordAndKeepsTheCursorThere) {
-    BulletCursor = 3;
-    Bullets[3].Active = Bullets[4].Active = true;
+    World.BulletCursor = 3;
+    World.Bullets[3].Active = World.Bullets[4].Active = true;
     EXPECT_EQ(AllocBullet(), 5);
-    EXPECT_EQ(BulletCursor, 5);
+    EXPECT_EQ(World.BulletCursor, 5);
     EXPECT_EQ(AllocBullet(), 5);  // not filled yet: handed out again
 
     // The search wraps past the last record.
-    for (int i = 290; i < kMaxBullets; ++i) Bullets[i].Active = true;
-    BulletCursor = 295;
+    for (int i = 290; i < kMaxBullets; ++i) World.Bullets[i].Active = true;
+    World.BulletCursor = 295;
     EXPECT_EQ(AllocBullet(), 0);
-    EXPECT_EQ(BulletCursor, 0);
+    EXPECT_EQ(World.BulletCursor, 0);
 }
 
 TEST_F(BulletTest, AFullTableHandsOutRecordZeroAfterFourHundredAdvances) {
-    for (Bullet &b : Bullets) b.Active = true;
-    BulletCursor = 10;
+    for (Bullet &b : World.Bullets) b.Active = true;
+    World.BulletCursor = 10;
     EXPECT_EQ(AllocBullet(), 0);
-    EXPECT_EQ(BulletCursor, (10 + 400) % kMaxBullets);
+    EXPECT_EQ(World.BulletCursor, (10 + 400) % kMaxBullets);
     // Firing into a full table overwrites record 0.
     Bullet &b = Fire(1, 2, 0, 0);
-    EXPECT_EQ(&b, &Bullets[0]);
+    EXPECT_EQ(&b, &World.Bullets[0]);
 }
 
 struct ImpactCase {
@@ -135,16 +133,15 @@ TEST_F(BulletTest, ABulletStopsAtTheFaceItCameThroughWithSparksBackThatWay) {
     };
     for (const ImpactCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ResetBullets();
-        ResetParticles();
-        LastBlock = -1;
+        ResetLevelState();
+        World.LastBlock = -1;
         AddBlock(100, 100, 100, 100);
         Bullet &b = Fire(c.x, c.y, c.vx, c.vy);
         UpdateBullets();
         EXPECT_FALSE(b.Active);
-        ASSERT_EQ(NextParticle, 16);  // one burst of sparks
+        ASSERT_EQ(World.NextParticle, 16);  // one burst of sparks
         for (int k = 0; k < 16; ++k) {
-            const Particle &p = Particles[k];
+            const Particle &p = World.Particles[k];
             EXPECT_FLOAT_EQ(p.x, c.ix);
             EXPECT_FLOAT_EQ(p.y, c.iy);
             // Spread pi around the impact angle: never against it.
@@ -160,9 +157,9 @@ TEST_F(BulletTest, ABulletInsideTwoOverlappingBlocksMakesTwoBursts) {
     Bullet &b = Fire(95, 150, 1000, 0);  // to 105: inside both
     UpdateBullets();
     EXPECT_FALSE(b.Active);
-    EXPECT_EQ(NextParticle, 32);
-    EXPECT_FLOAT_EQ(Particles[0].x, 100);  // the left face of the first
-    EXPECT_FLOAT_EQ(Particles[16].x, 105);  // already past the second's left face
+    EXPECT_EQ(World.NextParticle, 32);
+    EXPECT_FLOAT_EQ(World.Particles[0].x, 100);  // the left face of the first
+    EXPECT_FLOAT_EQ(World.Particles[16].x, 105);  // already past the second's left face
 }
 
 TEST_F(BulletTest, ABulletExactlyOnABlocksEdgeIsNotInside) {
@@ -171,14 +168,14 @@ TEST_F(BulletTest, ABulletExactlyOnABlocksEdgeIsNotInside) {
     UpdateBullets();
     EXPECT_TRUE(b.Active);
     EXPECT_FLOAT_EQ(b.X, 100);
-    EXPECT_EQ(NextParticle, 0);
+    EXPECT_EQ(World.NextParticle, 0);
 }
 
 TEST_F(BulletTest, ABulletDamagesEveryBodyOfTheOtherTeamItTouchesAndSetsOffBombs) {
     Target *a = Enemy(3, 300, 300, 20);
     Target *b = Enemy(4, 310, 300, 20);
     Target *friendly = Enemy(5, 305, 300, 20, 2);
-    const int16_t bomb = CreateBody(-1, 1, 300, 310, 15, 1);
+    const int16_t bomb = CreateBody(-1, 300, 310, 15, Team::Enemy);
     Bullet &shot = Fire(295, 300, 1000, 0);  // to (305, 300)
     UpdateBullets();
     EXPECT_FALSE(shot.Active);
@@ -188,19 +185,19 @@ TEST_F(BulletTest, ABulletDamagesEveryBodyOfTheOtherTeamItTouchesAndSetsOffBombs
         EXPECT_EQ(t->calls[0].source, 7);
         EXPECT_FLOAT_EQ(t->calls[0].x, 305);
         EXPECT_FLOAT_EQ(t->calls[0].y, 300);
-        EXPECT_EQ(t->calls[0].type, 2);
+        EXPECT_EQ(t->calls[0].type, HitKind::Bullet);
     }
     EXPECT_TRUE(friendly->calls.empty());
-    EXPECT_EQ(Bodies[bomb].Kind, 0);  // exploded
-    EXPECT_EQ(NextParticle, 31);      // one explosion
+    EXPECT_EQ(World.Bodies[bomb].Kind, BodyKind::Free);  // exploded
+    EXPECT_EQ(World.NextParticle, 31);      // one explosion
 }
 
 TEST_F(BulletTest, AnEnemyBulletPassesThroughEnemyBombs) {
-    const int16_t bomb = CreateBody(-1, 1, 300, 300, 10, 1);
+    const int16_t bomb = CreateBody(-1, 300, 300, 10, Team::Enemy);
     Bullet &shot = Fire(295, 300, 1000, 0, 1);
     UpdateBullets();
     EXPECT_TRUE(shot.Active);
-    EXPECT_EQ(Bodies[bomb].Kind, 1);
+    EXPECT_EQ(World.Bodies[bomb].Kind, BodyKind::InUse);
 }
 
 TEST_F(BulletTest, TrailsComeFromTheOldPositionAtMostEveryHundredthOfASecond) {
@@ -208,22 +205,22 @@ TEST_F(BulletTest, TrailsComeFromTheOldPositionAtMostEveryHundredthOfASecond) {
     rocket.Trail = 1;
     rocket.Angle = 0.5f;
     UpdateBullets();
-    EXPECT_EQ(NextParticle, 2);  // smoke with count 1
-    EXPECT_EQ(Particles[0].x, 10);
-    EXPECT_EQ(Particles[0].y, 20);
+    EXPECT_EQ(World.NextParticle, 2);  // smoke with count 1
+    EXPECT_EQ(World.Particles[0].x, 10);
+    EXPECT_EQ(World.Particles[0].y, 20);
     EXPECT_NEAR(rocket.NextTrail, 43200.01, 0.004);  // a float of seconds
 
     UpdateBullets();  // same clock reading: not yet
-    EXPECT_EQ(NextParticle, 2);
+    EXPECT_EQ(World.NextParticle, 2);
     headless::SetClock(kNoon + 100, 0);
     UpdateBullets();
-    EXPECT_EQ(NextParticle, 2);  // 0.01 s on, but the float stamp lies a little later
+    EXPECT_EQ(World.NextParticle, 2);  // 0.01 s on, but the float stamp lies a little later
 
     Bullet &laser = Fire(0, 0, 0, 0);
     laser.Trail = 2;
     headless::SetClock(kNoon + 200, 0);
     UpdateBullets();
-    EXPECT_EQ(NextParticle, 2 + 2 + 3);  // smoke again, and a trail of count 2
+    EXPECT_EQ(World.NextParticle, 2 + 2 + 3);  // smoke again, and a trail of count 2
 }
 
 TEST_F(BulletTest, ABulletExpiresOnlyWhenTheClockIsPastItsStamp) {
@@ -237,9 +234,9 @@ TEST_F(BulletTest, ABulletExpiresOnlyWhenTheClockIsPastItsStamp) {
 }
 
 TEST_F(BulletTest, OnAScrollingLevelABulletOutsideTheWindowIsDroppedAfterOneLastStep) {
-    ScrollMode = true;
-    ScrollX = 100;
-    ScrollY = 50;
+    World.ScrollMode = true;
+    World.ScrollX = 100;
+    World.ScrollY = 50;
     Target *t = Enemy(3, 95, 300, 20);
     Bullet &out = Fire(99, 300, -100, 0);
     Bullet &in = Fire(900, 650, 0, 0);
@@ -251,15 +248,15 @@ TEST_F(BulletTest, OnAScrollingLevelABulletOutsideTheWindowIsDroppedAfterOneLast
 }
 
 TEST_F(BulletTest, DrawingAddsAGlowAndPlacesPlainAndTurnedPictures) {
-    vexel::SetLibraryDir(VEXEL_DIR);
+    vexel::SetLibraryDir(STARVANE_TEST_VEXEL_DIR);
     ResetImages();
-    BackBuffer.Init(800, 600, 0);
-    LightBuffer.Init(800, 600, 1);
+    BackBuffer.Init(800, 600, BlendMode::Default);
+    LightBuffer.Init(800, 600, BlendMode::Paint);
     InitBulletGraphics();
-    Images[size_t(BulletGlow)].Init(20, 20, 1);
+    Images[size_t(BulletGlow)].Init(20, 20, BlendMode::Paint);
     Images[size_t(BulletGlow)].ClearBuffer(0x01010101);
     const int16_t pic = AddImage();
-    Images[size_t(pic)].Init(4, 2, 3);
+    Images[size_t(pic)].Init(4, 2, BlendMode::AlphaBlend);
     Images[size_t(pic)].ClearBuffer(0xFFFF0000);
     BackBuffer.ClearBuffer(0xFF000000);
     LightBuffer.ClearBuffer(0x80808080);

@@ -6,14 +6,20 @@
 #include <functional>
 #include <string>
 
-#include "game/effects/mdl_particle.h"
-#include "game/gfx/mdl_lights.h"
-#include "game/gfx/vexel_bind.h"
-#include "game/shell/frm_main.h"
-#include "game/shell/mdl_game.h"
-#include "game/world/mdl_level.h"
+#include "game/effects/particles.h"
+#include "game/render/lights.h"
+#include "game/render/vexel_binding.h"
+#include "game/core/frame_clock.h"
+#include "game/core/input.h"
+#include "game/render/camera.h"
+#include "game/render/images.h"
+#include "game/render/back_buffer.h"
+#include "game/sim/level_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "world_fixture.h"
+
+using namespace starvane;
 
 namespace {
 
@@ -28,7 +34,7 @@ protected:
         platform::SeedRandom(3);
         FrameDelta = 0;
         CameraX = CameraY = 0;
-        ResetParticles();
+        test::ClearParticles();
         // Distinct picture numbers, so the picture choice shows.
         for (int i = 0; i < 11; ++i) ParticleImages[i] = static_cast<int16_t>(100 + i);
     }
@@ -60,15 +66,15 @@ TEST_F(ParticleTest, EachEmitterFillsItsCountWithItsSpeedsLifetimesPicturesAndFa
     };
     for (const EmitterCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ResetParticles();
-        NextParticle = 195;  // across the wrap
+        test::ClearParticles();
+        World.NextParticle = 195;  // across the wrap
         c.emit();
-        EXPECT_EQ(NextParticle, (195 + c.count - 1) % kParticleCount + 1);
+        EXPECT_EQ(World.NextParticle, (195 + c.count - 1) % kParticleCount + 1);
         int alive = 0;
-        for (const Particle &p : Particles) alive += p.alive;
+        for (const Particle &p : World.Particles) alive += p.alive;
         EXPECT_EQ(alive, c.count);
         for (int k = 0; k < c.count; ++k) {
-            const Particle &p = Particles[(195 + k) % kParticleCount];
+            const Particle &p = World.Particles[(195 + k) % kParticleCount];
             ASSERT_TRUE(p.alive);
             EXPECT_EQ(p.x, 7);
             EXPECT_EQ(p.y, 9);
@@ -92,9 +98,9 @@ TEST_F(ParticleTest, EachEmitterFillsItsCountWithItsSpeedsLifetimesPicturesAndFa
 TEST_F(ParticleTest, TheMiddlePictureComesUpAboutHalfOfTheTime) {
     int seen[3] = {};
     for (int burst = 0; burst < 200; ++burst) {
-        ResetParticles();
+        test::ClearParticles();
         SpawnTrail(0, 0, 9, 0);
-        for (int k = 0; k < 10; ++k) ++seen[Particles[k].image - 108];
+        for (int k = 0; k < 10; ++k) ++seen[World.Particles[k].image - 108];
     }
     EXPECT_NEAR(seen[1] / 2000.0, 0.5, 0.05);
     EXPECT_NEAR(seen[0] / 2000.0, 0.25, 0.05);
@@ -104,27 +110,27 @@ TEST_F(ParticleTest, TheMiddlePictureComesUpAboutHalfOfTheTime) {
 TEST_F(ParticleTest, TheRingWrapsAndOverwritesItsOldestLiveSlots) {
     for (int i = 0; i < 6; ++i) SpawnExplosion(0, 0);  // 186 particles
     SpawnSparks(0, 0, 100, 0, 1);                        // 186 ... 201, wrapping to 0
-    EXPECT_EQ(NextParticle, 1);
+    EXPECT_EQ(World.NextParticle, 1);
     SpawnSmoke(5, 5, 1, 0);  // the oldest two slots, still alive
-    EXPECT_EQ(NextParticle, 3);
+    EXPECT_EQ(World.NextParticle, 3);
     for (int slot : {1, 2}) {
-        EXPECT_EQ(Particles[slot].x, 5);
-        EXPECT_NEAR(Speed(Particles[slot]), 50, 1e-3);
+        EXPECT_EQ(World.Particles[slot].x, 5);
+        EXPECT_NEAR(Speed(World.Particles[slot]), 50, 1e-3);
     }
-    EXPECT_EQ(Particles[0].image >= 100 && Particles[0].image <= 102, true);  // a spark of the wrap
-    EXPECT_NEAR(Speed(Particles[3]), 150, 50);                                 // the first explosion's
-    for (const Particle &p : Particles) EXPECT_TRUE(p.alive);
+    EXPECT_EQ(World.Particles[0].image >= 100 && World.Particles[0].image <= 102, true);  // a spark of the wrap
+    EXPECT_NEAR(Speed(World.Particles[3]), 150, 50);                                 // the first explosion's
+    for (const Particle &p : World.Particles) EXPECT_TRUE(p.alive);
 }
 
 TEST_F(ParticleTest, ABurstLargerThanTheRingOverwritesItsOwnFirstParticles) {
     SpawnSmoke(1, 1, 250, 0);  // 251 particles
-    EXPECT_EQ(NextParticle, 251 - kParticleCount);
-    for (const Particle &p : Particles) EXPECT_TRUE(p.alive);
+    EXPECT_EQ(World.NextParticle, 251 - kParticleCount);
+    for (const Particle &p : World.Particles) EXPECT_TRUE(p.alive);
 }
 
 TEST_F(ParticleTest, BrightnessFadesWithTheClockAndTheParticleDiesAfterItsEnd) {
     SpawnSmoke(0, 0, 0, 0);  // one particle in slot 0
-    Particle &p = Particles[0];
+    Particle &p = World.Particles[0];
     const int64_t life = p.lifetime;
     EXPECT_EQ(p.brightness, 1);  // until its first update
 
@@ -153,19 +159,19 @@ TEST_F(ParticleTest, BrightnessFadesWithTheClockAndTheParticleDiesAfterItsEnd) {
 }
 
 TEST_F(ParticleTest, ALiveParticleIsDrawnFadedAtItsPositionAndItsGlowAtMinusTen) {
-    vexel::SetLibraryDir(VEXEL_DIR);
+    vexel::SetLibraryDir(STARVANE_TEST_VEXEL_DIR);
     ResetImages();
-    BackBuffer.Init(800, 600, 0);
-    LightBuffer.Init(800, 600, 1);
+    BackBuffer.Init(800, 600, BlendMode::Default);
+    LightBuffer.Init(800, 600, BlendMode::Paint);
     const int16_t picture = AddImage(), glow = AddImage();
-    Images[size_t(picture)].Init(2, 2, 3);
+    Images[size_t(picture)].Init(2, 2, BlendMode::AlphaBlend);
     Images[size_t(picture)].ClearBuffer(0xFFFFFFFF);
-    Images[size_t(glow)].Init(20, 20, 3);
+    Images[size_t(glow)].Init(20, 20, BlendMode::AlphaBlend);
     Images[size_t(glow)].ClearBuffer(0x10101010);
 
     SpawnExplosion(100, 50);
-    Particle &p = Particles[0];
-    for (int k = 1; k < 31; ++k) Particles[k].alive = false;
+    Particle &p = World.Particles[0];
+    for (int k = 1; k < 31; ++k) World.Particles[k].alive = false;
     p.image = picture;
     p.glowImage = glow;
     p.brightness = 128;

@@ -2,12 +2,21 @@
 // makes it opaque: glyphs without their black boxes, bars of the right size.
 #include <gtest/gtest.h>
 
-#include "game/shell/frm_main.h"
-#include "game/shell/game_states.h"
-#include "game/shell/mdl_game.h"
-#include "game/shell/settings.h"
-#include "game/ui/mdl_items.h"
-#include "game/ui/mdl_ui.h"
+#include "game/core/frame_clock.h"
+#include "game/core/input.h"
+#include "game/app/startup.h"
+#include "game/ui/game_state.h"
+#include "game/render/images.h"
+#include "game/render/back_buffer.h"
+#include "game/progression/progress.h"
+#include "game/progression/catalogue.h"
+#include "game/progression/ship.h"
+#include "game/ui/menus.h"
+#include "game/ui/hud.h"
+#include "game/app/startup.h"
+#include "game/ui/game_state.h"
+
+using namespace starvane;
 
 namespace {
 
@@ -29,11 +38,11 @@ protected:
 };
 
 TEST_F(MenuDraw, ItemsAreCopiedThroughTheirGlyphShapeOnly) {
-    ASSERT_EQ(GameState, 1);
+    ASSERT_EQ(CurrentState, GameState::MainMenu);
     Frame();
     ASSERT_EQ(Selection, 1);
     for (int slot : {1, 2, 3, 10}) {
-        const Vexel_Sprite &text = Texts[Screens[1].highlighted[slot]];
+        const Sprite &text = Texts[Screens[1].highlighted[slot]];
         ASSERT_GT(text.Width(), 0);
         int glyph = 0, dim = 0, box = 0;
         for (int y = 0; y < text.Height(); ++y)
@@ -51,7 +60,7 @@ TEST_F(MenuDraw, ItemsAreCopiedThroughTheirGlyphShapeOnly) {
 }
 
 TEST_F(MenuDraw, CreditsSitAtTheBottomRight) {
-    GameState = 2;
+    CurrentState = GameState::Shop;
     Frame();
     const int w = CreditsText.Width(), h = CreditsText.Height();
     ASSERT_GT(w, 0);
@@ -69,7 +78,7 @@ TEST_F(MenuDraw, CreditsSitAtTheBottomRight) {
 
 TEST_F(MenuDraw, HudBarsGrowUpwardsFrom400) {
     for (int16_t bar : HudBars) {
-        Images[static_cast<size_t>(bar)].Init(4, 4, 1);
+        Images[static_cast<size_t>(bar)].Init(4, 4, BlendMode::Paint);
         Images[static_cast<size_t>(bar)].ClearBuffer(0xFFFFFFFFu);
     }
     // Energy at x 700, shield at 740, hull at 760: top row and height.

@@ -5,13 +5,20 @@
 #include <cstdlib>
 #include <functional>
 
-#include "game/actors/cls_entity.h"
-#include "game/combat/mdl_physic.h"
-#include "game/gfx/mdl_lights.h"
-#include "game/shell/frm_main.h"
-#include "game/world/mdl_level.h"
+#include "game/core/frame_clock.h"
+#include "game/level/level_loader.h"
+#include "game/render/back_buffer.h"
+#include "game/render/camera.h"
+#include "game/render/lights.h"
+#include "game/sim/actor_list.h"
+#include "game/sim/level_state.h"
+#include "game/world/level_map.h"
+#include "game/world/map_renderer.h"
 #include "platform/platform.h"
 #include "world_test_support.h"
+#include "world_test_support.h"
+
+using namespace starvane;
 
 namespace {
 
@@ -77,8 +84,8 @@ protected:
         SavePicture("Scenery/wide.png", 100, 100, [](int, int) { return Rgb(250, 40, 40); });
         SavePicture("Scenery/arch.png", 100, 50, [](int x, int) { return x < 50 ? Rgb(240, 240, 60) : 0u; });
         SavePicture("Scenery/archNorm.png", 100, 50, [](int, int) { return Rgb(128, 128, 255); });
-        BackBuffer = Vexel_Sprite();
-        BackBuffer.Init(800, 600, 0);
+        BackBuffer = Sprite();
+        BackBuffer.Init(800, 600, BlendMode::Default);
         testing::internal::CaptureStderr();  // sky2 and most decals are missing on purpose
         InitLights();
         InitLevelGraphics();
@@ -151,19 +158,19 @@ TEST_F(LevelMap, ShiftedRowsEqualFreshlyBuiltOnes) {
     Frame(-100, -800);  // one chunk up
     std::vector<std::vector<uint32_t>> shifted;
     for (int i = 0; i < 9; ++i)
-        for (const Vexel_Sprite *s : {&LowerChunks[i], &UpperChunks[i]})
-            shifted.emplace_back(s->DataPTR(0, 0), s->DataPTR(0, 0) + 400 * 400);
+        for (const Sprite *s : {&LowerChunks[i], &UpperChunks[i]})
+            shifted.emplace_back(s->PixelAddress(0, 0), s->PixelAddress(0, 0) + 400 * 400);
     InvalidateChunks();
     Frame(-100, -800);
     size_t k = 0;
     for (int i = 0; i < 9; ++i)
-        for (const Vexel_Sprite *s : {&LowerChunks[i], &UpperChunks[i]})
-            EXPECT_TRUE(shifted[k++] == std::vector<uint32_t>(s->DataPTR(0, 0), s->DataPTR(0, 0) + 400 * 400))
+        for (const Sprite *s : {&LowerChunks[i], &UpperChunks[i]})
+            EXPECT_TRUE(shifted[k++] == std::vector<uint32_t>(s->PixelAddress(0, 0), s->PixelAddress(0, 0) + 400 * 400))
                 << "chunk " << i;
     // The upper patch landed in the upper layer only.
     bool upperSeen = false;
-    for (const Vexel_Sprite &s : UpperChunks)
-        for (int i = 0; i < 400 * 400; ++i) upperSeen |= (s.DataPTR(0, 0)[i] >> 24) != 0;
+    for (const Sprite &s : UpperChunks)
+        for (int i = 0; i < 400 * 400; ++i) upperSeen |= (s.PixelAddress(0, 0)[i] >> 24) != 0;
     EXPECT_TRUE(upperSeen);
 }
 
@@ -183,8 +190,8 @@ TEST_F(LevelMap, PatchesAreCutAtTheirSquare) {
 
 TEST_F(LevelMap, CameraLooksAheadWithALagOfOneSecond) {
     MustLoad(Level({}, {"0"}));
-    PlayerBody = CreateBody(0, 1, 1000, 500, 21, 2);
-    ASSERT_GE(PlayerBody, 0);
+    World.PlayerBody = CreateBody(0, 1000, 500, 21, Team::Player);
+    ASSERT_GE(World.PlayerBody, 0);
     const struct {
         float vx, vy, radius, startX, startY;
         int64_t dtTicks;
@@ -198,7 +205,7 @@ TEST_F(LevelMap, CameraLooksAheadWithALagOfOneSecond) {
         {-100, 0, 0, 10, 0, 10000, -50, 0, -550, -200},   // one whole second reaches the target
     };
     for (const auto &c : cases) {
-        Body &b = Bodies[PlayerBody];
+        Body &b = World.Bodies[World.PlayerBody];
         b.VX = c.vx, b.VY = c.vy, b.Radius = c.radius;
         LookAheadX = c.startX, LookAheadY = c.startY;
         FrameDelta = c.dtTicks;
@@ -228,9 +235,10 @@ TEST_F(LevelMap, AFixtureLevelDrawsLitAndClipped) {
     for (int frame = 0; frame < 2; ++frame) {
         Frame(100, -20);
         ApplyLightMap();
+        DrawUpperLayer();
     }
     // STARVANE_WORLD_SHOT names a PNG to look at; the window ignores alpha, so the shot does too.
-    std::vector<uint32_t> shot(BackBuffer.DataPTR(0, 0), BackBuffer.DataPTR(0, 0) + 800 * 600);
+    std::vector<uint32_t> shot(BackBuffer.PixelAddress(0, 0), BackBuffer.PixelAddress(0, 0) + 800 * 600);
     for (uint32_t &p : shot) p |= 0xFF000000u;
     const char *out = std::getenv("STARVANE_WORLD_SHOT");
     std::string error;

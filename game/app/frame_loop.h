@@ -1,0 +1,36 @@
+// The frame loop of the one window: RunGame does the whole start-up, runs
+// frames until the game stops and writes the progress; the window's handlers
+// only record input for the menus and the ship.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace starvane {
+
+extern bool Running;    // the frame loop runs while true
+extern int32_t Frames;  // frames started since the last once-a-second tick
+
+// The folder made current at start-up; the program's own unless set before
+// RunGame (the headless runner's --data).
+void SetProgramFolder(const std::string &dir);
+std::string ProgramFolder();
+
+void RunGame();
+// Window events.
+void OnKeyDown(int KeyCode, int Shift);
+void OnKeyUp(int KeyCode, int Shift);
+void OnMouseMove(int Button, int Shift, float X, float Y);
+// The close button, a signal, or the end of the loop: the loop ends and the
+// back buffer is freed.
+void StopGame();
+// Once a second: the frame rate into the caption.
+void ShowFrameRate();
+
+// One message step: every pending event goes to its handler.
+void ProcessMessages();
+
+// Releases the input and zeroes the frame counters.
+void ResetFrameState();
+
+}  // namespace starvane

@@ -1,0 +1,35 @@
+// starvane-headless: the same game on the headless backend, for tests,
+// replays and benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/headless/headless.h"
+
+namespace starvane {
+
+struct RunnerOptions {
+    std::string dataDir;  // absolute; empty: the program's folder
+    int frames = 1;
+    int64_t clockTicks = 43200 * platform::kTicksPerSecond;
+    int64_t dtTicks = platform::kTicksPerSecond / 100;
+    uint64_t seed = 1;
+    std::vector<headless::ScriptedInput> script;
+    std::vector<std::pair<int, std::string>> shots;  // frame, PNG file
+    std::string reportFile;
+    bool timedemo = false;
+};
+
+// False with a message naming the option, or FILE:LINE for the input script.
+bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, std::string &error);
+
+// Runs the game; returns the exit status.
+int RunHeadless(const RunnerOptions &options);
+
+// The JSON object of --report for the game as it stands.
+std::string ReportJson();
+
+}  // namespace starvane

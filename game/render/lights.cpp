@@ -1,0 +1,161 @@
+#include "game/render/lights.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "game/core/numbers.h"
+#include "game/core/screen.h"
+#include "game/render/back_buffer.h"
+#include "game/render/camera.h"
+#include "game/render/images.h"
+
+namespace starvane {
+
+Sprite LightBuffer;
+
+namespace {
+
+// Search state of NextLight, meaningful only within one LightChunk or
+// DrawLitSprite call. The reference point is kept negated.
+int16_t LightRefX = 0, LightRefY = 0;
+float LastLightDistance = 0;
+float LightSearchLimit = 0;
+
+constexpr uint32_t kAmbient = 0x80808080u;      // half brightness in all four bytes
+constexpr uint32_t kAlphaBit32 = 0x20000000u;   // colour pixels that take light
+constexpr uint32_t kAlphaByte = 0xFF000000u;    // canvas pixels the level light reached
+
+// Light heights are scaled in 16 bits: the product wraps.
+int16_t Mul16(int16_t v, int k) { return static_cast<int16_t>(v * k); }
+
+// The next point light by increasing squared distance from the reference
+// point, or -1. A light tied with one already returned is never returned,
+// so two lights in one place light an actor once.
+int16_t NextLight(const LightTable &lights) {
+    float best = LightSearchLimit;
+    int16_t result = -1;
+    for (int i = 0; i <= lights.last; ++i) {
+        const float dx = LightRefX + lights.positions[i][0];
+        const float dy = LightRefY + lights.positions[i][1];
+        const float d = static_cast<float>(double(dx) * dx + double(dy) * dy);
+        if (d > LastLightDistance && d < best) {
+            best = d;
+            result = static_cast<int16_t>(i);
+        }
+    }
+    LastLightDistance = best;
+    return result;
+}
+
+}  // namespace
+
+void InitLights() {
+    LoadImage("Misc/white.png");
+    LightBuffer = Sprite();
+    LightBuffer.Init(kScreenW, kScreenH, BlendMode::Default);
+}
+
+bool LightTable::Add(float x, float y, int16_t value, bool isLevelLight) {
+    if (isLevelLight) {
+        level.x = RoundInt16(x);
+        level.y = RoundInt16(y);
+        level.z = value;
+        return true;
+    }
+    if (last + 1 >= kMaxLights) return false;
+    last = static_cast<int16_t>(last + 1);
+    positions[last][0] = x;
+    positions[last][1] = y;
+    heights[last] = value;
+    return true;
+}
+
+void LightChunk(const LightTable &lights, Sprite &normals, Sprite &light, Sprite &work, float offX,
+                float offY) {
+    const LevelLightVector &L = lights.level;
+    light.DrawDPBM(normals, 0, 0, L.x, L.y, L.z, 0.5f, false);
+    LightRefX = RoundInt16(offX - 200);
+    LightRefY = RoundInt16(offY - 200);
+    for (int i = 0; i <= lights.last; ++i) {
+        // Relative to the chunk's centre (200, 200).
+        const float dx = LightRefX + lights.positions[i][0];
+        const float dy = LightRefY + lights.positions[i][1];
+        if (!(double(dx) * dx + double(dy) * dy < 70000.0)) continue;
+        const int32_t lx = RoundInt32(lights.positions[i][0] + offX);
+        const int32_t ly = RoundInt32(lights.positions[i][1] + offY);
+        work.DrawDPBM(normals, 0, 0, lx, ly, Mul16(lights.heights[i], 2), 1.0f, true);
+        light.Draw(work, 0, 0, BlendMode::Add);
+    }
+    normals.Draw(light, 0, 0, BlendMode::Paint);
+}
+
+bool DrawLitSprite(const LightTable &lights, Sprite &workA, Sprite &workB, Sprite &workC,
+                   const Sprite &colour, float x, float y, float cx, float cy, float angle) {
+    const LevelLightVector &level = lights.level;
+    const float h = x - cx + CameraX;
+    const float g = y - cy + CameraY;
+    if (double(g) * g + double(h) * h > 810000.0) return false;
+
+    // The level light turned into the actor's own frame.
+    const float sn = std::sin(angle), cs = std::cos(angle);
+    const int16_t lx = RoundInt16(level.x * cs - level.y * sn);
+    const int16_t ly = RoundInt16(level.y * cs + level.x * sn);
+
+    LastLightDistance = -1.0f;
+    LightSearchLimit = 40000.0f;
+    LightRefX = RoundInt16(-x);
+    LightRefY = RoundInt16(-y);
+    const float sb = std::sin(-angle), cb = std::cos(-angle);
+
+    workB.DrawDPBM(workA, 0, 0, lx, ly, level.z, 2.0f, false);
+    for (int16_t i = NextLight(lights); i >= 0; i = NextLight(lights)) {
+        const float dx = LightRefX + lights.positions[i][0];
+        const float dy = LightRefY + lights.positions[i][1];
+        const int16_t ux = RoundInt16(dy * sb + dx * cb);
+        const int16_t uy = RoundInt16(-dx * sb + dy * cb);
+        // The offset 25 is fixed whatever the picture's size.
+        workC.DrawDPBM(workA, 0, 0, ux + 25, uy + 25, Mul16(lights.heights[i], 4), 2.0f, true);
+        workB.Draw(workC, 0, 0, BlendMode::Add);
+    }
+
+    workC.ClearBuffer(0);
+    workC.MaskDraw(workB, colour, 0, 0, 0, 0, kAlphaBit32, false, BlendMode::Paint);
+    workB.ClearBuffer(0);
+    workB.DrawRotate(workC, RoundInt32(workC.Width() / 2.0), RoundInt32(workC.Height() / 2.0),
+                     RoundInt32(cx), RoundInt32(cy), angle, false);
+
+    // Pixels the level light left at alpha 0 keep what LightBuffer had.
+    const int32_t px = RoundInt32(x - cx + CameraX);
+    const int32_t py = RoundInt32(y - cy + CameraY);
+    LightBuffer.MaskDraw(workB, workB, px, py, px, py, kAlphaByte, false, BlendMode::Paint);
+    return true;
+}
+
+void LitWork::Init(int32_t square, int32_t pictureW, int32_t pictureH, BlendMode pictureMode) {
+    a.Init(square, square, BlendMode::AlphaBlend);
+    b.Init(square, square, BlendMode::AlphaBlend);
+    c.Init(pictureW, pictureH, pictureMode);
+}
+
+void DrawLitRotated(const LightTable &lights, LitWork &work, const Sprite &colour,
+                    const Sprite &normals, float x, float y, int32_t half, float angle,
+                    bool stopWhenUnlit) {
+    const float h = static_cast<float>(half);
+    work.a.Draw(normals, 0, 0, BlendMode::Paint);
+    const bool lit = DrawLitSprite(lights, work.a, work.b, work.c, colour, x, y, h, h, angle);
+    if (stopWhenUnlit && !lit) return;
+    work.a.ClearBuffer(0);
+    work.b.ClearBuffer(0);
+    work.a.DrawRotate(colour, RoundInt32(colour.Width() / 2.0), RoundInt32(colour.Height() / 2.0), half,
+                      half, angle, true);
+    BackBuffer.Draw(work.a, RoundInt32(double(CameraX) + x - half), RoundInt32(double(CameraY) + y - half),
+                    BlendMode::Default);
+    work.a.ClearBuffer(0);
+}
+
+void ApplyLightMap() {
+    BackBuffer.Draw(LightBuffer, 0, 0, BlendMode::Multiply);
+    LightBuffer.ClearBuffer(kAmbient);
+}
+
+}  // namespace starvane

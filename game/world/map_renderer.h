@@ -1,0 +1,39 @@
+// The map on screen: tile sets, the 3 x 3 chunk cache around the camera, the
+// skies, the upper layer, and the camera that follows the ship.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/render/sprite.h"
+#include "game/sim/level_state.h"
+
+namespace starvane {
+
+struct TileKind {
+    int16_t Tiles[16] = {}, Normals[16] = {};  // by edge mask
+    int16_t Patches[4] = {}, PatchNormals[4] = {};
+    int16_t Level = 0;
+    bool Alpha = false;
+    bool Passable = false;
+};
+extern TileKind TileKinds[kTileKinds];
+
+extern Sprite LowerChunks[9], UpperChunks[9];  // col + 3 * row
+extern Sprite ChunkNormals, ChunkLight, ChunkLightWork, OpaqueBlack;
+extern int16_t Sky, SkyParallax;  // image slots
+extern int32_t ChunkOriginX, ChunkOriginY;  // -1 = invalid
+extern float LookAheadX, LookAheadY;
+extern int64_t ChunkRebuilds;  // chunks built since start-up
+
+void InitLevelGraphics();
+void LoadTileSet(const std::string &name, int kind);
+// Forces a full rebuild on the next DrawLevel.
+void InvalidateChunks();
+// The skies and the lower map layer, under everything else.
+void DrawLevel();
+// The upper map layer, over the lit picture.
+void DrawUpperLayer();
+void UpdateCamera();
+
+}  // namespace starvane

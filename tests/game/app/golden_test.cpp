@@ -1,0 +1,158 @@
+// Golden replays: each case in golden/replays.txt plays its input script
+// headless, with a fixed seed and clock, and must give the committed report,
+// stored progress and frame hashes. STARVANE_GOLDEN_UPDATE=1 rewrites the
+// committed values instead (tools/golden.sh) when a change to the game is meant.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Replay {
+    std::string name;
+    std::string start;  // "X,Y" moves the level's start point; "-" keeps it
+    int frames = 0;
+    uint64_t seed = 0;
+    std::vector<int> shots;
+};
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const Replay &r, std::ostream *os) { *os << r.name; }
+
+std::string ReadText(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteText(const fs::path &path, const std::string &text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string Quote(const std::string &s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::vector<Replay> LoadManifest() {
+    std::vector<Replay> replays;
+    std::istringstream in(ReadText(fs::path(GOLDEN_DIR) / "replays.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        Replay r;
+        std::string shots;
+        words >> r.name >> r.start >> r.frames >> r.seed >> shots;
+        std::istringstream list(shots);
+        for (std::string f; std::getline(list, f, ',');) r.shots.push_back(std::stoi(f));
+        replays.push_back(r);
+    }
+    return replays;
+}
+
+// FNV-1a over the pixels, as the player sees them.
+uint64_t PixelHash(const platform::Image &image) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t p : image.pixels)
+        for (int k = 0; k < 4; ++k) {
+            h ^= (p >> (8 * k)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    return h;
+}
+
+class Golden : public testing::TestWithParam<Replay> {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "starvane-golden-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // The game folder as built, or a copy of it with the start point moved.
+    std::string DataFolder(const Replay &r, const std::string &ini) {
+        const fs::path game = fs::path(STARVANE_HEADLESS).parent_path();
+        if (r.start == "-") return game.string();
+        const fs::path data = dir / "data";
+        fs::copy(game, data, fs::copy_options::recursive);
+        std::smatch m;
+        int level = 1;
+        if (std::regex_search(ini, m, std::regex("Level=([0-9]+)"))) level = std::stoi(m[1]);
+        const fs::path file = data / (std::to_string(level) + ".smf");
+        const std::string x = r.start.substr(0, r.start.find(',')), y = r.start.substr(r.start.find(',') + 1);
+        WriteText(file, std::regex_replace(ReadText(file), std::regex("info_start\\|-?[0-9]+\\|-?[0-9]+"),
+                                           "info_start|" + x + "|" + y));
+        return data.string();
+    }
+
+    fs::path dir;
+};
+
+TEST_P(Golden, ReplayGivesTheCommittedResult) {
+    const Replay &r = GetParam();
+    const fs::path golden(GOLDEN_DIR);
+    const std::string ini = ReadText(golden / (r.name + ".ini"));
+    WriteText(dir / "config/Starvane!/settings.ini", ini);
+
+    std::string command = "cd / && LC_ALL=C XDG_CONFIG_HOME=" + Quote((dir / "config").string()) + " " +
+                          Quote(STARVANE_HEADLESS) + " --data " + Quote(DataFolder(r, ini)) + " --frames " +
+                          std::to_string(r.frames) + " --seed " + std::to_string(r.seed) + " --input " +
+                          Quote((golden / (r.name + ".input")).string()) + " --report " +
+                          Quote((dir / "report.json").string());
+    for (int f : r.shots)
+        command += " --shot " + std::to_string(f) + ":" + Quote((dir / ("shot" + std::to_string(f) + ".png")).string());
+    command += " >" + Quote((dir / "out").string()) + " 2>" + Quote((dir / "err").string());
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir / "err");
+
+    // The settings path is the test's own folder: keep it out of the comparison.
+    std::string result = std::regex_replace(ReadText(dir / "report.json"),
+                                            std::regex("\"settingsFile\": \"[^\"]*\""), "\"settingsFile\": \"\"");
+    result += "-- stored progress\n" + ReadText(dir / "config/Starvane!/settings.ini");
+    result += "-- frames\n";
+    for (int f : r.shots) {
+        platform::Image image;
+        ASSERT_TRUE(platform::LoadImageFile((dir / ("shot" + std::to_string(f) + ".png")).string(), image));
+        char line[64];
+        std::snprintf(line, sizeof line, "%d %016llx\n", f, static_cast<unsigned long long>(PixelHash(image)));
+        result += line;
+    }
+
+    const fs::path expected = golden / (r.name + ".golden");
+    if (const char *update = std::getenv("STARVANE_GOLDEN_UPDATE"); update && std::string(update) == "1") {
+        WriteText(expected, result);
+        if (const char *shots = std::getenv("STARVANE_GOLDEN_SHOTS"))
+            for (int f : r.shots)
+                fs::copy_file(dir / ("shot" + std::to_string(f) + ".png"),
+                              fs::path(shots) / (r.name + "-" + std::to_string(f) + ".png"),
+                              fs::copy_options::overwrite_existing);
+        GTEST_SKIP() << "rewrote " << expected;
+    }
+    EXPECT_EQ(result, ReadText(expected)) << "a change meant to alter the game rewrites this with tools/golden.sh";
+}
+
+INSTANTIATE_TEST_SUITE_P(Replays, Golden, testing::ValuesIn(LoadManifest()),
+                         [](const testing::TestParamInfo<Replay> &info) { return info.param.name; });
+
+}  // namespace
