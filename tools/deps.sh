@@ -3,7 +3,7 @@ STARVANE_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
-  xvfb xdotool
+  xvfb xdotool python3
 )
 
 ensure_packages() {
