@@ -3,7 +3,7 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
-ensure_packages "${STARVANE_PACKAGES[@]}" || exit 1
+ensure_packages "${STARVANE_GAME_PACKAGES[@]}" "${STARVANE_TEST_PACKAGES[@]}" || exit 1
 
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
