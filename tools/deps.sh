@@ -9,8 +9,10 @@ STARVANE_GAME_PACKAGES=(
 # What the tests and benchmarks add (test.sh installs both lists). xvfb-run
 # needs xauth, which xvfb only recommends, and recommendations are not
 # installed; libx11-dev usually comes with libsdl2-dev, but x11_close uses it
-# directly; python3 runs the level script in its test.
+# directly; python3 runs the level script in its test; test.sh builds with
+# clang as well as gcc.
 STARVANE_TEST_PACKAGES=(
+  clang
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libx11-dev
   xvfb xauth xdotool python3
 )
