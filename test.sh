@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything twice (optimised, and with ASan+UBSan) and runs every test.
+# Builds everything three times (with ASan+UBSan, optimised with clang, optimised
+# with gcc) and runs every test in each, warnings being errors.
 set -uo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
-ensure_packages "${STARVANE_PACKAGES[@]}" || exit 1
+ensure_packages "${STARVANE_GAME_PACKAGES[@]}" "${STARVANE_TEST_PACKAGES[@]}" || exit 1
 
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
@@ -11,7 +12,10 @@ status=0
 build() { # dir, cmake args...
   local dir=$1; shift
   echo "== configure $dir"
-  cmake -S . -B "$dir" "$@" >/dev/null || return 1
+  # Every choice is given, so that a cache left by play.sh or by hand cannot
+  # turn the tests off; a missing test package fails here instead of skipping.
+  cmake -S . -B "$dir" -DSTARVANE_WERROR=ON -DSTARVANE_REQUIRE_TESTS=ON -DSTARVANE_TESTS=ON "$@" >/dev/null ||
+    return 1
   echo "== build $dir"
   cmake --build "$dir" -j "$jobs" || return 1
 }
@@ -21,15 +25,25 @@ run_tests() { # dir
   ctest --test-dir "$1" -LE soak -j "$jobs" --output-on-failure
 }
 
-if build build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARVANE_SANITIZE=ON -DSTARVANE_BENCH=OFF; then
+if build build/sanitize -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARVANE_SANITIZE=ON -DSTARVANE_BENCH=OFF; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_tests build/sanitize || status=1
 else
   status=1
 fi
 
-# The optimised build runs last so that its summary ends the output.
-if build build/release -DCMAKE_BUILD_TYPE=Release; then
+# clang warns where gcc does not, and compiles the fast paths its own way.
+if build build/clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Release -DSTARVANE_SANITIZE=OFF -DSTARVANE_BENCH=ON; then
+  run_tests build/clang || status=1
+else
+  status=1
+fi
+
+# The optimised gcc build runs last so that its summary ends the output.
+if build build/release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+    -DCMAKE_BUILD_TYPE=Release -DSTARVANE_SANITIZE=OFF -DSTARVANE_BENCH=ON; then
   run_tests build/release || status=1
 else
   status=1

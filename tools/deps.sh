@@ -1,9 +1,20 @@
 # Sourced by play.sh and test.sh: installs the Debian packages that are missing.
-STARVANE_PACKAGES=(
+
+# What the game needs to build and run (play.sh).
+STARVANE_GAME_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-liberation2
-  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
-  xvfb xdotool
+)
+
+# What the tests and benchmarks add (test.sh installs both lists). xvfb-run
+# needs xauth, which xvfb only recommends, and recommendations are not
+# installed; libx11-dev usually comes with libsdl2-dev, but x11_close uses it
+# directly; python3 runs the level script in its test; test.sh builds with
+# clang as well as gcc.
+STARVANE_TEST_PACKAGES=(
+  clang
+  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libx11-dev
+  xvfb xauth xdotool python3
 )
 
 ensure_packages() {

@@ -16,6 +16,14 @@ std::vector<vx::Isa> Levels() {
     return v;
 }
 
+// The levels with their own code: comparing the scalar level with itself
+// could never fail.
+std::vector<vx::Isa> FastLevels() {
+    std::vector<vx::Isa> v = Levels();
+    v.erase(v.begin());
+    return v;
+}
+
 std::string LevelName(const testing::TestParamInfo<vx::Isa> &info) { return vx::IsaName(info.param); }
 
 class LightLevel : public testing::TestWithParam<vx::Isa> {
@@ -389,6 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LightDirectional, testing::ValuesIn(Levels()), 
 INSTANTIATE_TEST_SUITE_P(Levels, LightPoint, testing::ValuesIn(Levels()), LevelName);
 INSTANTIATE_TEST_SUITE_P(Levels, LightEnv, testing::ValuesIn(Levels()), LevelName);
 INSTANTIATE_TEST_SUITE_P(Levels, LightMasked, testing::ValuesIn(Levels()), LevelName);
-INSTANTIATE_TEST_SUITE_P(Levels, LightAgainstScalar, testing::ValuesIn(Levels()), LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, LightAgainstScalar, testing::ValuesIn(FastLevels()), LevelName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LightAgainstScalar);  // a CPU with only the scalar level
 
 }  // namespace
