@@ -26,7 +26,7 @@ void Mine::Spawn(int16_t self, float pX, float pY, const std::string &) {
     if (body_ < 0) return;
     Body &b = World.Bodies[body_];
     b.ClassName = "enemy_mine";
-    b.Marker = -1;  // up for grabs by a spy
+    b.OfferedToSpies = true;
     b.Explosive = true;
     b.BlastDamage = 700;
     b.BlastImpulse = 5000;

@@ -1,5 +1,5 @@
 // Mine: a floating charge. It goes off when the ship comes near or
-// when it strikes a wall, offers itself to spies through its body's Marker,
+// when it strikes a wall, offers itself to spies through its body,
 // and puffs out without a blast when shot to pieces.
 #pragma once
 

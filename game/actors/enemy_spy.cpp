@@ -35,7 +35,7 @@ void Spy::DropOwnBomb(float fx, float fy, int64_t now) {
     bomb.BlastImpulse = 6000;
     bomb.BlastRadius = 150;
     bomb.FuseDistance = 40;
-    bomb.Marker = 0;
+    bomb.OfferedToSpies = false;
     bomb.VX = 300 * fx;
     bomb.VY = 300 * fy;
 }
@@ -65,14 +65,14 @@ void Spy::Grab(float d2, float aim, float fx, float fy, int64_t now) {
     float best = 60000;
     for (int i = 0; i < kMaxBodies; ++i) {
         Body &b = World.Bodies[i];
-        if (b.Marker == 0 || b.Kind == BodyKind::Free) continue;
+        if (!b.OfferedToSpies || b.Kind == BodyKind::Free) continue;
         const float ex = b.X - me.X, ey = b.Y - me.Y;
         const float e2 = ex * ex + ey * ey;
         // Every body that is the nearest so far loses its offer, even when a
         // nearer one turns up later in the scan.
         if (e2 < best) {
             TargetBody = static_cast<int16_t>(i);
-            b.Marker = 0;
+            b.OfferedToSpies = false;
             Seeking = true;
             best = e2;
         }

@@ -18,8 +18,6 @@ int16_t ParticleImages[11] = {};
 
 namespace {
 
-// A quarter turn, to the seven decimals the fans were tuned with.
-constexpr double kQuarterTurn = 1.5707964;
 
 enum : int { kSparkBase = 0, kGlow = 3, kSmoke = 4, kShieldBase = 5, kTrailBase = 8 };
 
@@ -56,7 +54,7 @@ void Emit(int n, float x, float y, Make make) {
 }
 
 // Trail and smoke fan over the half circle around the facing's direction.
-double FanAngle(float angle) { return double(platform::Random()) * kPi - kQuarterTurn - double(angle); }
+double FanAngle(float angle) { return double(platform::Random()) * kPi - kPi / 2 - double(angle); }
 
 }  // namespace
 

@@ -19,7 +19,7 @@ struct Body {
     float X = 0, Y = 0;
     float Radius = 0, RadiusSq = 0;
     starvane::Team Team = starvane::Team::None;
-    int16_t Marker = 0;  // -1: a mine offered to spies
+    bool OfferedToSpies = false;  // a mine a spy may fetch
     bool Explosive = false;
     float BlastRadius = 0;
     int16_t BlastDamage = 0;

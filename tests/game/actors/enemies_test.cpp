@@ -169,7 +169,7 @@ TEST_F(EnemyTest, EachClassSpawnsItsBodyNameHitPointsAndFacing) {
 TEST_F(EnemyTest, TheMineOffersItselfToSpiesAndCarriesItsBlastSettings) {
     Mine *m = Make<Mine>(100, 100, "");
     const Body &b = World.Bodies[m->BodyIndex()];
-    EXPECT_NE(b.Marker, 0);
+    EXPECT_TRUE(b.OfferedToSpies);
     EXPECT_TRUE(b.Explosive);
     EXPECT_EQ(b.BlastDamage, 700);
     EXPECT_EQ(b.BlastImpulse, 5000);
@@ -638,7 +638,7 @@ TEST_F(SpyTest, NearTheShipItMovesAlongItsMirroredFacingAndBombsEveryQuarterToTh
     EXPECT_EQ(bomb.BlastImpulse, 6000);
     EXPECT_EQ(bomb.BlastRadius, 150);
     EXPECT_EQ(bomb.FuseDistance, 40);
-    EXPECT_EQ(bomb.Marker, 0);
+    EXPECT_FALSE(bomb.OfferedToSpies);
     EXPECT_TRUE(bomb.Explosive);
     const int64_t gap = spy->NextBombAt - now;
     EXPECT_GE(gap, 2500);
@@ -672,7 +672,7 @@ TEST_F(SpyTest, AMineInReachIsSoughtFirstWithoutBombsAndItsExplosionEndsTheSeeki
     Run(spy);
     EXPECT_TRUE(spy->Seeking);
     EXPECT_EQ(spy->TargetBody, mb);
-    EXPECT_EQ(World.Bodies[mb].Marker, 0);
+    EXPECT_FALSE(World.Bodies[mb].OfferedToSpies);
     for (Bomb &b : World.Bombs) b = Bomb{};
     test::ClearBodies();  // bombs gone; put the two bodies back
     World.Bodies[spy->BodyIndex()] = Body{};
@@ -701,8 +701,8 @@ TEST_F(SpyTest, OneScanCanTakeTheOfferFromTwoMinesAndTheFartherIsNeverPickedUp) 
     ASSERT_LT(far->BodyIndex(), near->BodyIndex());
     Run(spy);
     EXPECT_EQ(spy->TargetBody, near->BodyIndex());
-    EXPECT_EQ(World.Bodies[far->BodyIndex()].Marker, 0);
-    EXPECT_EQ(World.Bodies[near->BodyIndex()].Marker, 0);
+    EXPECT_FALSE(World.Bodies[far->BodyIndex()].OfferedToSpies);
+    EXPECT_FALSE(World.Bodies[near->BodyIndex()].OfferedToSpies);
 }
 
 TEST_F(SpyTest, ItPicksUpTheMineAndThrowsItAtOnceWhenAlreadyAimedWithinThreeHundred) {
@@ -725,7 +725,7 @@ TEST_F(SpyTest, ItPicksUpTheMineAndThrowsItAtOnceWhenAlreadyAimedWithinThreeHund
     // Nothing is taken again.
     Mine *m2 = Make<Mine>(520, 520);
     for (int i = 0; i < 30; ++i) Frame(spy);
-    EXPECT_NE(World.Bodies[m2->BodyIndex()].Marker, 0);
+    EXPECT_TRUE(World.Bodies[m2->BodyIndex()].OfferedToSpies);
 }
 
 TEST_F(SpyTest, TheThrowWaitsUntilTheTurnTowardTheShipHasFinished) {

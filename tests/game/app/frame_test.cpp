@@ -29,7 +29,7 @@ namespace {
 using shell_test::TempDir;
 constexpr int64_t kTick = platform::kTicksPerSecond;
 
-class ShellFrame : public testing::Test {
+class FrameLoop : public testing::Test {
 protected:
     void SetUp() override {
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
@@ -62,7 +62,7 @@ protected:
     std::string oldDir;
 };
 
-TEST_F(ShellFrame, DeveloperKeysActOnlyWithAltAlone) {
+TEST_F(FrameLoop, DeveloperKeysActOnlyWithAltAlone) {
     const int alt = platform::ModAlt, ctrl = platform::ModCtrl, shift = platform::ModShift;
     const struct { int key, mods; int16_t money, level; bool message; } cases[] = {
         {79, alt, 10000, 1, false},     {79, alt | ctrl, 350, 1, false}, {79, alt | shift, 350, 1, false},
@@ -93,7 +93,7 @@ TEST_F(ShellFrame, DeveloperKeysActOnlyWithAltAlone) {
     EXPECT_EQ(Level, 4);
 }
 
-TEST_F(ShellFrame, KeysStayDownUntilTheirKeyUp) {
+TEST_F(FrameLoop, KeysStayDownUntilTheirKeyUp) {
     OnKeyDown(87, 0);
     OnKeyDown(65, 0);
     OnKeyUp(65, 0);
@@ -106,7 +106,7 @@ TEST_F(ShellFrame, KeysStayDownUntilTheirKeyUp) {
     EXPECT_EQ(MouseY, 600.0f);
 }
 
-TEST_F(ShellFrame, AClickShorterThanAFrameIsSeenForOneFrame) {
+TEST_F(FrameLoop, AClickShorterThanAFrameIsSeenForOneFrame) {
     std::map<int, std::pair<bool, bool>> seen;
     RunGame(8,
             "2 click left\n"
@@ -120,7 +120,7 @@ TEST_F(ShellFrame, AClickShorterThanAFrameIsSeenForOneFrame) {
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(ShellFrame, FrameDeltaIsTheClockStepEvenPastMidnight) {
+TEST_F(FrameLoop, FrameDeltaIsTheClockStepEvenPastMidnight) {
     std::vector<int64_t> deltas;
     std::vector<int64_t> clocks;
     RunGame(6, "", 86399 * kTick + 8000, 1250, [&](int) {
@@ -131,7 +131,7 @@ TEST_F(ShellFrame, FrameDeltaIsTheClockStepEvenPastMidnight) {
     EXPECT_EQ(clocks.back(), 86399 * kTick + 8000 + 6 * 1250);  // beyond 86400 s
 }
 
-TEST_F(ShellFrame, TheTimerWritesFramesPerSecondIntoTheCaption) {
+TEST_F(FrameLoop, TheTimerWritesFramesPerSecondIntoTheCaption) {
     // 0.3 s a frame: ticks after frames 4 (1.2 s), 7 (2.1 s) and 10 (3.0 s).
     std::map<int, std::string> caption;
     RunGame(11, "", 0, 3000, [&](int f) { caption[f] = platform::Caption(); });
@@ -142,7 +142,7 @@ TEST_F(ShellFrame, TheTimerWritesFramesPerSecondIntoTheCaption) {
     EXPECT_EQ(caption[11], "3");
 }
 
-TEST_F(ShellFrame, ClosingEndsTheLoopAndWritesTheSettings) {
+TEST_F(FrameLoop, ClosingEndsTheLoopAndWritesTheSettings) {
     int last = 0;
     RunGame(3, "2 key down 79 alt\n3 key down 76 alt\n", 0, 100, [&](int f) { last = f; });
     EXPECT_EQ(last, 3);
@@ -155,7 +155,7 @@ TEST_F(ShellFrame, ClosingEndsTheLoopAndWritesTheSettings) {
     EXPECT_EQ(s["Progress"]["Level"], "2");
 }
 
-TEST_F(ShellFrame, ClearedStatesFillTheBackBufferWithDimBlack) {
+TEST_F(FrameLoop, ClearedStatesFillTheBackBufferWithDimBlack) {
     BackBuffer = Sprite();
     BackBuffer.Init(800, 600, BlendMode::Default);
     for (int32_t state : {1, 2, 3, 4, 5, 7, 8, 13, 14, 18}) {
@@ -175,7 +175,7 @@ TEST_F(ShellFrame, ClearedStatesFillTheBackBufferWithDimBlack) {
     EXPECT_EQ(BackBuffer.GetPixel(400, 300), 0x12345678u);
 }
 
-TEST_F(ShellFrame, SpriteFromTextIsTheTextInItsColourOnBlack) {
+TEST_F(FrameLoop, SpriteFromTextIsTheTextInItsColourOnBlack) {
     const Sprite text = SpriteFromText("Играть", 0x000000FF, 12);  // red, as 0x00BBGGRR
     ASSERT_GT(text.Width(), 0);
     ASSERT_GT(text.Height(), 0);

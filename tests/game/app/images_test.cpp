@@ -22,7 +22,7 @@ namespace {
 using shell_test::TempDir;
 
 // Game paths are relative to the current folder: each test runs in its own.
-class ShellImages : public testing::Test {
+class ImageTable : public testing::Test {
 protected:
     void SetUp() override {
         char buf[4096];
@@ -41,7 +41,7 @@ protected:
     std::string oldDir;
 };
 
-TEST_F(ShellImages, APathIsReadOnceAndKeepsItsSlot) {
+TEST_F(ImageTable, APathIsReadOnceAndKeepsItsSlot) {
     Picture("a.png", 4, 3, 0xFF112233);
     const int16_t first = LoadImage("a.png");
     Picture("a.png", 8, 8, 0xFF445566);  // a second read would see this
@@ -51,7 +51,7 @@ TEST_F(ShellImages, APathIsReadOnceAndKeepsItsSlot) {
     EXPECT_EQ(Images[first].GetPixel(1, 1), 0xFF112233u);
 }
 
-TEST_F(ShellImages, EverySpellingOfAPathIsItsOwnSlot) {
+TEST_F(ImageTable, EverySpellingOfAPathIsItsOwnSlot) {
     Picture("Bullets/rocket.png", 2, 5, 0x80FF0000);
     const std::vector<std::string> spellings = {"Bullets\\rocket.png", "Bullets/rocket.png",
                                                 "bullets/ROCKET.png"};
@@ -66,7 +66,7 @@ TEST_F(ShellImages, EverySpellingOfAPathIsItsOwnSlot) {
     for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(LoadImage(spellings[i]), slots[i]);
 }
 
-TEST_F(ShellImages, AMissingFileIsAnEmptySlotThatStays) {
+TEST_F(ImageTable, AMissingFileIsAnEmptySlotThatStays) {
     testing::internal::CaptureStderr();
     const int16_t missing = LoadImage("Ships\\Nothing.png");
     testing::internal::GetCapturedStderr();
@@ -79,7 +79,7 @@ TEST_F(ShellImages, AMissingFileIsAnEmptySlotThatStays) {
     EXPECT_EQ(ImageCount, 0);
 }
 
-TEST_F(ShellImages, AddedSlotsAreNamelessAndNeverMatch) {
+TEST_F(ImageTable, AddedSlotsAreNamelessAndNeverMatch) {
     Picture("a.png", 1, 1, 0xFF000000);
     EXPECT_EQ(AddImage(), 0);
     EXPECT_EQ(AddImage(), 1);
@@ -96,7 +96,7 @@ TEST_F(ShellImages, AddedSlotsAreNamelessAndNeverMatch) {
     EXPECT_EQ(Images[2].Width(), 1);
 }
 
-TEST_F(ShellImages, InitGameTakesSlotsZeroAndOne) {
+TEST_F(ImageTable, InitGameTakesSlotsZeroAndOne) {
     Picture("null.png", 1, 1, 0);
     AddImage();  // whatever came before is forgotten
     testing::internal::CaptureStderr();

@@ -366,7 +366,7 @@ TEST_F(PhysicTest, CreateBodyTakesTheFirstFreeEntryAndStartsItClean) {
     World.Bodies[a].VX = 9;
     World.Bodies[a].ClassName = "enemy_drone";
     World.Bodies[a].Explosive = true;
-    World.Bodies[a].Marker = 5;
+    World.Bodies[a].OfferedToSpies = true;
     const int16_t b = CreateBody(5, 0, 0, 1, Team::Enemy);
     EXPECT_EQ(b, a + 1);
     World.Bodies[a].Kind = BodyKind::Free;
@@ -381,7 +381,7 @@ TEST_F(PhysicTest, CreateBodyTakesTheFirstFreeEntryAndStartsItClean) {
     EXPECT_FLOAT_EQ(r.VX, 0);
     EXPECT_TRUE(r.ClassName.empty());
     EXPECT_FALSE(r.Explosive);
-    EXPECT_EQ(r.Marker, 0);
+    EXPECT_FALSE(r.OfferedToSpies);
 }
 
 TEST_F(PhysicTest, FullTableRefusesANewBodyAndTheRefusalIsHarmless) {

@@ -26,7 +26,7 @@ void SaveWithTinyFileLimit() {
     std::exit(0);
 }
 
-class ShellSettings : public testing::Test {
+class ProgressStore : public testing::Test {
 protected:
     void SetUp() override {
         setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
@@ -47,7 +47,7 @@ protected:
     std::string file;
 };
 
-TEST_F(ShellSettings, EmptyStoreStartsAFreshGame) {
+TEST_F(ProgressStore, EmptyStoreStartsAFreshGame) {
     Volume = 9;
     Level = Money = Weapon = Hull = Shield = Engine = Generator = 77;
     EXPECT_EQ(LoadCountingWarnings(), 0);
@@ -57,7 +57,7 @@ TEST_F(ShellSettings, EmptyStoreStartsAFreshGame) {
     for (int16_t v : {Weapon, Hull, Shield, Engine, Generator}) EXPECT_EQ(v, 0);
 }
 
-TEST_F(ShellSettings, OnlyAStoredLevelOfFourBecomesOne) {
+TEST_F(ProgressStore, OnlyAStoredLevelOfFourBecomesOne) {
     const struct { const char *stored; int16_t loaded; } cases[] = {
         {"4", 1}, {"0", 0}, {"5", 5}, {"3", 3}, {"-4", -4}, {"4.4", 1},
     };
@@ -68,7 +68,7 @@ TEST_F(ShellSettings, OnlyAStoredLevelOfFourBecomesOne) {
     }
 }
 
-TEST_F(ShellSettings, BadNumbersTakeTheDefaultWithOneWarning) {
+TEST_F(ProgressStore, BadNumbersTakeTheDefaultWithOneWarning) {
     const struct { const char *text; int16_t money; bool warned; } cases[] = {
         {"1234", 1234, false},  {" 42 ", 42, false},   {"32767", 32767, false}, {"-32768", -32768, false},
         {"12.5", 12, false},    {"13.5", 14, false},   {"1e3", 1000, false},    {"+7", 7, false},
@@ -92,7 +92,7 @@ TEST_F(ShellSettings, BadNumbersTakeTheDefaultWithOneWarning) {
     }
 }
 
-TEST_F(ShellSettings, VolumeTextIsShortestWithSevenDigitsAtMost) {
+TEST_F(ProgressStore, VolumeTextIsShortestWithSevenDigitsAtMost) {
     const struct { float value; const char *text; } cases[] = {
         {3.0f, "3"}, {0.5f, "0.5"}, {0.1f, "0.1"}, {2.25f, "2.25"}, {1.0f / 3, "0.3333333"},
         {-1.5f, "-1.5"}, {1234567.0f, "1234567"}, {12345678.0f, "1.234568e+07"},
@@ -105,7 +105,7 @@ TEST_F(ShellSettings, VolumeTextIsShortestWithSevenDigitsAtMost) {
     }
 }
 
-TEST_F(ShellSettings, SaveWritesAllEightKeysAndKeepsUnknownOnes) {
+TEST_F(ProgressStore, SaveWritesAllEightKeysAndKeepsUnknownOnes) {
     Store("[Options]\nMusic=on\n");
     LoadSettings();
     Volume = 2.5f;
@@ -134,7 +134,7 @@ TEST_F(ShellSettings, SaveWritesAllEightKeysAndKeepsUnknownOnes) {
     EXPECT_EQ(Volume, 2.5f);
 }
 
-TEST_F(ShellSettings, FailedSaveLeavesTheOldFileAndEndsTheProgram) {
+TEST_F(ProgressStore, FailedSaveLeavesTheOldFileAndEndsTheProgram) {
     // A long unknown key that the save keeps makes the new file outgrow the limit.
     const std::string old = "[Options]\nNotes=" + std::string(3000, 'x') + "\n[Progress]\nLevel=2\nMoney=999\n";
     Store(old);
