@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "game/combat/bullets.h"
+#include "game/combat/motion.h"
 #include "game/core/angles.h"
 #include "game/core/numbers.h"
 #include "game/effects/particles.h"
+#include "game/progression/ship.h"
 #include "game/render/images.h"
 #include "game/render/lights.h"
 #include "platform/platform.h"

@@ -6,12 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "game/combat/motion.h"
-#include "game/core/angles.h"
-#include "game/core/frame_clock.h"
-#include "game/core/number_text.h"
-#include "game/progression/ship.h"
-#include "game/render/images.h"
 #include "game/render/lights.h"
 #include "game/sim/actor.h"
 #include "game/sim/level_state.h"

@@ -4,6 +4,11 @@
 
 #include "game/combat/bombs.h"
 #include "game/combat/bullets.h"
+#include "game/combat/motion.h"
+#include "game/core/angles.h"
+#include "game/core/frame_clock.h"
+#include "game/core/number_text.h"
+#include "game/render/images.h"
 #include "platform/platform.h"
 
 namespace starvane {

@@ -2,8 +2,13 @@
 
 #include <cmath>
 
+#include "game/combat/motion.h"
+#include "game/core/angles.h"
+#include "game/core/frame_clock.h"
+#include "game/core/number_text.h"
 #include "game/core/numbers.h"
 #include "game/effects/particles.h"
+#include "game/render/images.h"
 #include "platform/platform.h"
 
 namespace starvane {

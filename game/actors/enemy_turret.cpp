@@ -1,6 +1,11 @@
 #include "game/actors/enemy_turret.h"
 
+#include "game/combat/motion.h"
+#include "game/core/angles.h"
+#include "game/core/frame_clock.h"
+#include "game/core/number_text.h"
 #include "game/core/numbers.h"
+#include "game/render/images.h"
 #include "game/world/level_map.h"
 #include "platform/platform.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/actors/enemy.h"
+#include "game/core/angles.h"
 #include "game/actors/enemy_boss.h"
 #include "game/actors/enemy_drone.h"
 #include "game/actors/enemy_hunter.h"
