@@ -49,10 +49,6 @@ public:
 class Asteroids : public testing::Test {
 protected:
     void SetUp() override {
-        headless::Reset();
-        headless::SetClock(kNoon, 0);
-        platform::SeedRandom(7);
-        FrameDelta = 100;  // 0.01 s
         test::FreshWorld();
         testing::internal::CaptureStderr();  // no pictures here
         // The ship far away unless a test moves it.

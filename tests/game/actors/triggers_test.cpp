@@ -53,7 +53,6 @@ protected:
     }
     void TearDown() override {
         ResetLevelState();
-        World.LastBlock = -1;
         FrameDelta = 0;
     }
 

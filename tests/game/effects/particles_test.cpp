@@ -29,12 +29,8 @@ constexpr double kPi = 3.14159265358979;
 class ParticleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Reset();
-        headless::SetClock(kNoon, 0);
-        platform::SeedRandom(3);
+        test::FreshWorld(3);
         FrameDelta = 0;
-        CameraX = CameraY = 0;
-        test::ClearParticles();
         // Distinct picture numbers, so the picture choice shows.
         for (int i = 0; i < 11; ++i) ParticleImages[i] = static_cast<int16_t>(100 + i);
     }
