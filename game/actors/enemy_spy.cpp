@@ -51,9 +51,10 @@ void Spy::Grab(float d2, float aim, float fx, float fy, int64_t now) {
     const Body &me = Own();
     if (Carrying) {
         Body &held = World.Bodies[TargetBody];
-        // A carried mine that went off is gone; the spy may look for another.
+        // A carried mine that went off is gone, and with it the spy's one
+        // grab of this life, as after a throw.
         if (held.Kind == BodyKind::Free) {
-            Carrying = false;
+            CanGrab = Carrying = Seeking = false;
             return;
         }
         held.X = me.X + 50 * fx;

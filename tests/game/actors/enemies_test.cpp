@@ -729,6 +729,30 @@ TEST_F(SpyTest, ItPicksUpTheMineAndThrowsItAtOnceWhenAlreadyAimedWithinThreeHund
     EXPECT_TRUE(World.Bodies[m2->BodyIndex()].OfferedToSpies);
 }
 
+TEST_F(SpyTest, AMineThatGoesOffInItsGripEndsTheSpysOneGrab) {
+    PutPlayer(500, 300);
+    Mine *m = Make<Mine>(530, 500);
+    Run(spy);
+    Advance(kFrame);
+    Run(spy);
+    ASSERT_TRUE(spy->Carrying);
+    World.Bodies[m->BodyIndex()].Kind = BodyKind::Free;  // it went off at a pillar
+    Hold();
+    Frame(spy);
+    EXPECT_FALSE(spy->Carrying);
+    EXPECT_FALSE(spy->CanGrab);
+
+    // A second mine in reach is left where it is.
+    Mine *m2 = Make<Mine>(520, 520);
+    for (int i = 0; i < 30; ++i) {
+        Hold();
+        Frame(spy);
+    }
+    EXPECT_FALSE(spy->Seeking);
+    EXPECT_FALSE(spy->Carrying);
+    EXPECT_TRUE(World.Bodies[m2->BodyIndex()].OfferedToSpies);
+}
+
 TEST_F(SpyTest, TheThrowWaitsUntilTheTurnTowardTheShipHasFinished) {
     PutPlayer(500, 300);  // straight above; the spy faces right
     Mine *m = Make<Mine>(530, 500);
