@@ -64,6 +64,8 @@ float Random();
 // The folder the running program lives in (no trailing slash).
 std::string ExecutableDir();
 bool SetCurrentDir(const std::string &dir);
+// The most memory the process has held resident so far, in bytes; 0 if unknown.
+uint64_t PeakMemoryBytes();
 
 // Game paths are written the Windows way ("Ships\Drone.png"): backslashes are
 // separators, and where the exact name does not exist each component is
