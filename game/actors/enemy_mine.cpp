@@ -1,5 +1,7 @@
 #include "game/actors/enemy_mine.h"
 
+#include <algorithm>
+
 #include "game/combat/motion.h"
 #include "game/core/angles.h"
 #include "game/core/numbers.h"
@@ -76,11 +78,15 @@ void Mine::Redraw() {
     if (Dead || body_ < 0) return;
     const Body &me = World.Bodies[body_];
     const Sprite &colour = ImageAt(colourImage_);
+    const Sprite &glow = ImageAt(glowImage_);
+    // The light square (100 px) and the glows 22 px off the centre bound everything drawn.
+    const double reach = std::max(50.0, 22.0 + std::max(glow.Width(), glow.Height()));
+    if (!MayReachScreen(double(CameraX) + me.X - reach, double(CameraY) + me.Y - reach, 2 * reach, 2 * reach))
+        return;
     work_.a.Draw(ImageAt(normalImage_), 0, 0, BlendMode::Paint);
     if (!DrawLitSprite(World.Lights, work_.a, work_.b, work_.c, colour, me.X, me.Y, 50, 50, 0)) return;
     work_.b.ClearBuffer(0);
     BackBuffer.Draw(colour, RoundInt32(double(CameraX) + me.X - 16), RoundInt32(double(CameraY) + me.Y - 16), BlendMode::AlphaBlend);
-    const Sprite &glow = ImageAt(glowImage_);
     static const int kCorners[4][2] = {{-22, -22}, {22, -22}, {22, 22}, {-22, 22}};
     for (const auto &c : kCorners)
         LightBuffer.Draw(glow, RoundInt32(double(CameraX) + me.X + c[0]), RoundInt32(double(CameraY) + me.Y + c[1]), BlendMode::Add);

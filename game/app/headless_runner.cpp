@@ -19,6 +19,7 @@
 #include "game/progression/ship.h"
 #include "game/render/back_buffer.h"
 #include "game/render/camera.h"
+#include "game/render/lights.h"
 #include "game/sim/level_state.h"
 #include "game/ui/game_state.h"
 #include "game/ui/menus.h"
@@ -205,6 +206,10 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
             o.timedemo = true;
             continue;
         }
+        if (opt == "--reference") {
+            o.reference = true;
+            continue;
+        }
         static const char *const kWithValue[] = {"--data", "--frames", "--clock", "--dt",
                                                  "--seed", "--input",  "--shot",  "--report"};
         if (std::none_of(std::begin(kWithValue), std::end(kWithValue), [&](const char *k) { return opt == k; })) {
@@ -291,6 +296,7 @@ int RunHeadless(const RunnerOptions &options) {
     headless::SetTimeFrames(options.timedemo);
     headless::SetFrameHook([&options](int frame) { TakeShots(options, frame); });
     SetProgramFolder(options.dataDir);
+    SkipHiddenDrawing = !options.reference;
     platform::SeedRandom(options.seed);
 
     RunGame();

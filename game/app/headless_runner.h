@@ -21,6 +21,7 @@ struct RunnerOptions {
     std::vector<std::pair<int, std::string>> shots;  // frame, PNG file
     std::string reportFile;
     bool timedemo = false;
+    bool reference = false;  // no drawing skipped: what the fast paths must match
 };
 
 // False with a message naming the option, or FILE:LINE for the input script.

@@ -128,6 +128,7 @@ void DrawBullets() {
         } else {
             // Turned about the picture's centre onto the work square's centre;
             // anything beyond 20 x 20 is cut off.
+            if (!MayReachScreen(sx - 10, sy - 10, 20, 20)) continue;
             BulletWork.ClearBuffer(0);
             BulletWork.DrawRotate(pic, RoundInt32(pic.Width() / 2.0), RoundInt32(pic.Height() / 2.0), 10, 10,
                                   b.Angle, false);

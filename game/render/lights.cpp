@@ -12,6 +12,7 @@
 namespace starvane {
 
 Sprite LightBuffer;
+bool SkipHiddenDrawing = true;
 
 namespace {
 
@@ -137,9 +138,20 @@ void LitWork::Init(int32_t square, int32_t pictureW, int32_t pictureH, BlendMode
     c.Init(pictureW, pictureH, pictureMode);
 }
 
+bool MayReachScreen(double x, double y, double w, double h) {
+    if (!SkipHiddenDrawing) return true;
+    constexpr double kSlack = 2;
+    return x + w + kSlack > 0 && x - kSlack < kScreenW && y + h + kSlack > 0 && y - kSlack < kScreenH;
+}
+
 void DrawLitRotated(const LightTable &lights, LitWork &work, const Sprite &colour,
                     const Sprite &normals, float x, float y, int32_t half, float angle,
                     bool stopWhenUnlit) {
+    // Both the light and the picture land in the work square around (x, y);
+    // the work squares are overwritten before they are read, so a skipped
+    // draw leaves nothing behind for the next one.
+    if (!MayReachScreen(double(CameraX) + x - half, double(CameraY) + y - half, work.a.Width(), work.a.Height()))
+        return;
     const float h = static_cast<float>(half);
     work.a.Draw(normals, 0, 0, BlendMode::Paint);
     const bool lit = DrawLitSprite(lights, work.a, work.b, work.c, colour, x, y, h, h, angle);

@@ -54,6 +54,13 @@ void DrawLitRotated(const LightTable &lights, LitWork &work, const Sprite &colou
                     const Sprite &normals, float x, float y, int32_t half, float angle,
                     bool stopWhenUnlit);
 
+// Off: every drawing is done even where none of it can reach the screen, the
+// reference the skipping is checked against (starvane-headless --reference).
+extern bool SkipHiddenDrawing;
+// Whether a w x h rectangle at screen (x, y), give or take a pixel of
+// rounding, can reach the 800 x 600 screen; always true with the skipping off.
+bool MayReachScreen(double x, double y, double w, double h);
+
 // Multiplies the back buffer by the light buffer, then resets the light
 // buffer to half brightness for the next frame.
 void ApplyLightMap();

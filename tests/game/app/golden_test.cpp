@@ -109,22 +109,21 @@ protected:
     fs::path dir;
 };
 
-TEST_P(Golden, ReplayGivesTheCommittedResult) {
-    const Replay &r = GetParam();
+// Plays a replay; returns the report (without the settings path), the stored
+// progress and the hashes of the chosen frames as one text.
+std::string Play(const Replay &r, const fs::path &dir, const std::string &dataFolder, const std::string &extra) {
     const fs::path golden(GOLDEN_DIR);
-    const std::string ini = ReadText(golden / (r.name + ".ini"));
-    WriteText(dir / "config/Starvane!/settings.ini", ini);
-
+    WriteText(dir / "config/Starvane!/settings.ini", ReadText(golden / (r.name + ".ini")));
     std::string command = "cd / && LC_ALL=C XDG_CONFIG_HOME=" + Quote((dir / "config").string()) + " " +
-                          Quote(STARVANE_HEADLESS) + " --data " + Quote(DataFolder(r, ini)) + " --frames " +
+                          Quote(STARVANE_HEADLESS) + " --data " + Quote(dataFolder) + " --frames " +
                           std::to_string(r.frames) + " --seed " + std::to_string(r.seed) + " --input " +
                           Quote((golden / (r.name + ".input")).string()) + " --report " +
-                          Quote((dir / "report.json").string());
+                          Quote((dir / "report.json").string()) + " " + extra;
     for (int f : r.shots)
         command += " --shot " + std::to_string(f) + ":" + Quote((dir / ("shot" + std::to_string(f) + ".png")).string());
     command += " >" + Quote((dir / "out").string()) + " 2>" + Quote((dir / "err").string());
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir / "err");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir / "err");
 
     // The settings path is the test's own folder: keep it out of the comparison.
     std::string result = std::regex_replace(ReadText(dir / "report.json"),
@@ -133,11 +132,18 @@ TEST_P(Golden, ReplayGivesTheCommittedResult) {
     result += "-- frames\n";
     for (int f : r.shots) {
         platform::Image image;
-        ASSERT_TRUE(platform::LoadImageFile((dir / ("shot" + std::to_string(f) + ".png")).string(), image));
+        EXPECT_TRUE(platform::LoadImageFile((dir / ("shot" + std::to_string(f) + ".png")).string(), image)) << f;
         char line[64];
         std::snprintf(line, sizeof line, "%d %016llx\n", f, static_cast<unsigned long long>(PixelHash(image)));
         result += line;
     }
+    return result;
+}
+
+TEST_P(Golden, ReplayGivesTheCommittedResult) {
+    const Replay &r = GetParam();
+    const fs::path golden(GOLDEN_DIR);
+    const std::string result = Play(r, dir, DataFolder(r, ReadText(golden / (r.name + ".ini"))), "");
 
     const fs::path expected = golden / (r.name + ".golden");
     if (const char *update = std::getenv("STARVANE_GOLDEN_UPDATE"); update && std::string(update) == "1") {
@@ -150,6 +156,16 @@ TEST_P(Golden, ReplayGivesTheCommittedResult) {
         GTEST_SKIP() << "rewrote " << expected;
     }
     EXPECT_EQ(result, ReadText(expected)) << "a change meant to alter the game rewrites this with tools/golden.sh";
+}
+
+// The drawing that skips what cannot reach the screen gives the very frames of
+// the drawing that skips nothing.
+TEST_P(Golden, SkippingHiddenDrawingChangesNoFrame) {
+    const Replay &r = GetParam();
+    const std::string data = DataFolder(r, ReadText(fs::path(GOLDEN_DIR) / (r.name + ".ini")));
+    const std::string fast = Play(r, dir / "fast", data, "");
+    const std::string reference = Play(r, dir / "reference", data, "--reference");
+    EXPECT_EQ(fast, reference);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, Golden, testing::ValuesIn(LoadManifest()),
