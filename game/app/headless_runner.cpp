@@ -296,7 +296,7 @@ int RunHeadless(const RunnerOptions &options) {
     headless::SetTimeFrames(options.timedemo);
     headless::SetFrameHook([&options](int frame) { TakeShots(options, frame); });
     SetProgramFolder(options.dataDir);
-    SkipHiddenDrawing = !options.reference;
+    UseFastPaths = !options.reference;
     platform::SeedRandom(options.seed);
 
     RunGame();

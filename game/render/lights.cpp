@@ -12,7 +12,7 @@
 namespace starvane {
 
 Sprite LightBuffer;
-bool SkipHiddenDrawing = true;
+bool UseFastPaths = true;
 
 namespace {
 
@@ -139,7 +139,7 @@ void LitWork::Init(int32_t square, int32_t pictureW, int32_t pictureH, BlendMode
 }
 
 bool MayReachScreen(double x, double y, double w, double h) {
-    if (!SkipHiddenDrawing) return true;
+    if (!UseFastPaths) return true;
     constexpr double kSlack = 2;
     return x + w + kSlack > 0 && x - kSlack < kScreenW && y + h + kSlack > 0 && y - kSlack < kScreenH;
 }

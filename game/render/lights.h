@@ -54,11 +54,12 @@ void DrawLitRotated(const LightTable &lights, LitWork &work, const Sprite &colou
                     const Sprite &normals, float x, float y, int32_t half, float angle,
                     bool stopWhenUnlit);
 
-// Off: every drawing is done even where none of it can reach the screen, the
-// reference the skipping is checked against (starvane-headless --reference).
-extern bool SkipHiddenDrawing;
+// The drawing's shortcuts: skipping what cannot reach the screen, reusing map
+// chunks and the sky. Off, everything is drawn and built every time: the
+// reference the shortcuts are checked against (starvane-headless --reference).
+extern bool UseFastPaths;
 // Whether a w x h rectangle at screen (x, y), give or take a pixel of
-// rounding, can reach the 800 x 600 screen; always true with the skipping off.
+// rounding, can reach the 800 x 600 screen; always true with the shortcuts off.
 bool MayReachScreen(double x, double y, double w, double h);
 
 // Multiplies the back buffer by the light buffer, then resets the light

@@ -270,7 +270,15 @@ ClipResult Sprite::ClipToLockAndMask(int32_t left, int32_t right, int32_t top, i
 #define VX_SRC_RECT(S, x, y) (x), End((x), (S).width_), (y), End((y), (S).height_)
 
 void Sprite::Draw(const Sprite &Src, int32_t sx, int32_t sy, BlendMode Op) {
-    const ClipResult c = ClipToLock(VX_SRC_RECT(Src, sx, sy));
+    DrawPart(Src, sx, sy, 0, 0, Src.width_, Src.height_, Op);
+}
+
+void Sprite::DrawPart(const Sprite &Src, int32_t sx, int32_t sy, int32_t left, int32_t top, int32_t right,
+                      int32_t bottom, BlendMode Op) {
+    left = std::max(left, 0), top = std::max(top, 0);
+    right = std::min(right, Src.width_), bottom = std::min(bottom, Src.height_);
+    if (left >= right || top >= bottom) return;
+    const ClipResult c = ClipToLock(End(sx, left), End(sx, right), End(sy, top), End(sy, bottom));
     if (!c.nonEmpty) return;
     const Region r = MakeRegion(c, *this, &Src, sx, sy);
     if (Op == BlendMode::Default) Op = Src.op_;

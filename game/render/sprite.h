@@ -72,6 +72,10 @@ public:
 
     // ---- drawing (this sprite is the destination)
     void Draw(const Sprite &Src, int32_t sx, int32_t sy, BlendMode Op);
+    // Draw limited to the part [left, right) x [top, bottom) of Src (in Src's
+    // own pixels), Src placed with its top-left pixel at (sx, sy).
+    void DrawPart(const Sprite &Src, int32_t sx, int32_t sy, int32_t left, int32_t top, int32_t right,
+                  int32_t bottom, BlendMode Op);
     void MaskDraw(const Sprite &Src, const Sprite &SrcMask, int32_t sx, int32_t sy,
                   int32_t mX, int32_t mY, uint32_t Mask, bool NotMask, BlendMode Op);
     void ADraw(const Sprite &Src, int32_t sx, int32_t sy, uint32_t k);

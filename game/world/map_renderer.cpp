@@ -1,6 +1,7 @@
 #include "game/world/map_renderer.h"
 
 #include <cmath>
+#include <utility>
 
 #include "game/core/frame_clock.h"
 #include "game/core/numbers.h"
@@ -26,6 +27,50 @@ namespace {
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr int32_t kTile = 50;
 
+// Where a chunk layer has anything to blend: per band of rows, the columns
+// from the first to past the last pixel with alpha. Transparent pixels leave
+// an alpha blend's destination as it is, so the rest need not be drawn.
+constexpr int32_t kBandRows = 16;
+constexpr int32_t kBands = kSquare / kBandRows;
+struct LayerBands {
+    int16_t x0[kBands] = {}, x1[kBands] = {};
+};
+LayerBands LowerBands[9], UpperBands[9];
+
+void FindBands(const Sprite &layer, LayerBands &bands) {
+    for (int32_t b = 0; b < kBands; ++b) {
+        int32_t x0 = kSquare, x1 = 0;
+        for (int32_t y = b * kBandRows; y < (b + 1) * kBandRows; ++y) {
+            const uint32_t *row = layer.PixelAddress(0, y);
+            int32_t first = 0;
+            while (first < x0 && (row[first] >> 24) == 0) ++first;
+            if (first < x0) x0 = first;
+            int32_t last = kSquare;
+            while (last > x1 && (row[last - 1] >> 24) == 0) --last;
+            if (last > x1) x1 = last;
+        }
+        bands.x0[b] = static_cast<int16_t>(x0);
+        bands.x1[b] = static_cast<int16_t>(x1);
+    }
+}
+
+void DrawLayer(const Sprite &layer, const LayerBands &bands, int32_t x, int32_t y) {
+    if (!UseFastPaths) {
+        BackBuffer.Draw(layer, x, y, BlendMode::AlphaBlend);
+        return;
+    }
+    if (x >= kScreenW || y >= kScreenH || x + kSquare <= 0 || y + kSquare <= 0) return;
+    for (int32_t b = 0; b < kBands; ++b)
+        if (bands.x0[b] < bands.x1[b])
+            BackBuffer.DrawPart(layer, x, y, bands.x0[b], b * kBandRows, bands.x1[b], (b + 1) * kBandRows,
+                                BlendMode::AlphaBlend);
+}
+
+// The sky with the parallax layer over it, as it stands for the current
+// parallax offset: it changes only every twentieth pixel of camera travel.
+Sprite SkyLayer;
+int32_t SkyLayerX = INT32_MIN, SkyLayerY = INT32_MIN;
+
 int16_t NewTile(BlendMode op) {
     const int16_t slot = AddImage();
     Images[size_t(slot)].Init(kTile, kTile, op);
@@ -33,8 +78,9 @@ int16_t NewTile(BlendMode op) {
 }
 
 void RebuildChunk(int col, int row) {
-    Sprite &lower = LowerChunks[col + 3 * row];
-    Sprite &upper = UpperChunks[col + 3 * row];
+    const int i = col + 3 * row;
+    Sprite &lower = LowerChunks[i];
+    Sprite &upper = UpperChunks[i];
     ChunkNormals.ClearBuffer(0);
     lower.ClearBuffer(0);
     upper.ClearBuffer(0);
@@ -62,14 +108,15 @@ void RebuildChunk(int col, int row) {
         }
     }
 
-    ChunkLight.ClearBuffer(kOpaqueBlack);
-    ChunkLightWork.ClearBuffer(kOpaqueBlack);
+    // The light pass overwrites both of its buffers before it reads them.
     LightChunk(World.Lights, ChunkNormals, ChunkLight, ChunkLightWork, static_cast<float>(-ox),
                static_cast<float>(-oy));
     ChunkNormals.Draw(OpaqueBlack, 0, 0, BlendMode::Add);
     // Both layers take the light made from the lower layer's normals.
     lower.Draw(ChunkNormals, 0, 0, BlendMode::Multiply);
     upper.Draw(ChunkNormals, 0, 0, BlendMode::Multiply);
+    FindBands(lower, LowerBands[i]);
+    FindBands(upper, UpperBands[i]);
     ++ChunkRebuilds;
 }
 
@@ -83,6 +130,8 @@ void InitLevelGraphics() {
         LowerChunks[i].Init(kSquare, kSquare, BlendMode::Default);
         UpperChunks[i].Init(kSquare, kSquare, BlendMode::Default);
     }
+    SkyLayer.Init(kScreenW, kScreenH, BlendMode::Default);
+    SkyLayerX = SkyLayerY = INT32_MIN;
     InvalidateChunks();
     Sky = LoadImage("sky.png");
     SkyParallax = LoadImage("sky2.png");
@@ -129,41 +178,76 @@ void DrawLevel() {
     const int32_t K = CameraX, L = CameraY;
     const int32_t gx = (K / kSquare) * kSquare, gy = (L / kSquare) * kSquare;  // truncating
     if (gx != ChunkOriginX || gy != ChunkOriginY) {
-        const int32_t px = ChunkOriginX, py = ChunkOriginY;
+        // After a move of a chunk or two the chunks still in the 3 x 3 set
+        // are moved into their new places instead of being built again.
+        const bool valid = ChunkOriginX != -1 || ChunkOriginY != -1;
+        const int32_t dcol = (ChunkOriginX - gx) / kSquare, drow = (ChunkOriginY - gy) / kSquare;
         ChunkOriginX = gx;
         ChunkOriginY = gy;
-        bool stale[9];
-        for (bool &s : stale) s = true;
-        if (gx == px && py - gy == -kSquare) {
-            // One chunk up: the old rows 0 and 1 are the new rows 1 and 2.
-            for (int col = 0; col < 3; ++col) {
-                for (Sprite *layer : {LowerChunks, UpperChunks}) {
-                    layer[col + 6].Draw(layer[col + 3], 0, 0, BlendMode::Paint);
-                    layer[col + 3].Draw(layer[col], 0, 0, BlendMode::Paint);
-                }
-                stale[col + 3] = stale[col + 6] = false;
-            }
+        // Each new place takes the old chunk that shows the same part of the
+        // world, or a buffer nobody keeps, to be built over.
+        Sprite lower[9], upper[9];
+        LayerBands lowerBands[9], upperBands[9];
+        bool stale[9], taken[9] = {};
+        for (int i = 0; i < 9; ++i) {
+            const int oldCol = i % 3 + dcol, oldRow = i / 3 + drow;
+            stale[i] = !valid || !UseFastPaths || oldCol < 0 || oldCol > 2 || oldRow < 0 || oldRow > 2;
+            if (stale[i]) continue;
+            const int from = oldCol + 3 * oldRow;
+            std::swap(lower[i], LowerChunks[from]);
+            std::swap(upper[i], UpperChunks[from]);
+            lowerBands[i] = LowerBands[from];
+            upperBands[i] = UpperBands[from];
+            taken[from] = true;
+        }
+        for (int i = 0, spare = 0; i < 9; ++i) {
+            if (!stale[i]) continue;
+            while (taken[spare]) ++spare;
+            std::swap(lower[i], LowerChunks[spare]);
+            std::swap(upper[i], UpperChunks[spare]);
+            taken[spare] = true;
+        }
+        for (int i = 0; i < 9; ++i) {
+            std::swap(LowerChunks[i], lower[i]);
+            std::swap(UpperChunks[i], upper[i]);
+            LowerBands[i] = lowerBands[i];
+            UpperBands[i] = upperBands[i];
         }
         for (int col = 0; col < 3; ++col)
             for (int row = 0; row < 3; ++row)
                 if (stale[col + 3 * row]) RebuildChunk(col, row);
     }
 
-    BackBuffer.Draw(ImageAt(Sky), 0, 0, BlendMode::Paint);
     // The parallax layer moves at a twentieth of the camera's speed.
-    BackBuffer.TileDraw(ImageAt(SkyParallax), 0, 0, kScreenW, kScreenH, RoundInt16(K / 20.0), RoundInt16(L / 20.0),
-                        BlendMode::AlphaBlend);
+    const int32_t parallaxX = RoundInt16(K / 20.0), parallaxY = RoundInt16(L / 20.0);
+    const Sprite &sky = ImageAt(Sky);
+    // Only a sky that covers the screen paints every pixel, so that the
+    // picture no longer depends on the frame before.
+    if (UseFastPaths && sky.Width() >= kScreenW && sky.Height() >= kScreenH) {
+        if (parallaxX != SkyLayerX || parallaxY != SkyLayerY) {
+            SkyLayer.Draw(sky, 0, 0, BlendMode::Paint);
+            SkyLayer.TileDraw(ImageAt(SkyParallax), 0, 0, kScreenW, kScreenH, parallaxX, parallaxY,
+                              BlendMode::AlphaBlend);
+            SkyLayerX = parallaxX;
+            SkyLayerY = parallaxY;
+        }
+        BackBuffer.Draw(SkyLayer, 0, 0, BlendMode::Paint);
+    } else {
+        BackBuffer.Draw(sky, 0, 0, BlendMode::Paint);
+        BackBuffer.TileDraw(ImageAt(SkyParallax), 0, 0, kScreenW, kScreenH, parallaxX, parallaxY,
+                            BlendMode::AlphaBlend);
+    }
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row)
-            BackBuffer.Draw(LowerChunks[col + 3 * row], col * kSquare - ChunkOriginX + K,
-                            row * kSquare - ChunkOriginY + L, BlendMode::AlphaBlend);
+            DrawLayer(LowerChunks[col + 3 * row], LowerBands[col + 3 * row], col * kSquare - ChunkOriginX + K,
+                      row * kSquare - ChunkOriginY + L);
 }
 
 void DrawUpperLayer() {
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row)
-            BackBuffer.Draw(UpperChunks[col + 3 * row], col * kSquare - ChunkOriginX + CameraX,
-                            row * kSquare - ChunkOriginY + CameraY, BlendMode::AlphaBlend);
+            DrawLayer(UpperChunks[col + 3 * row], UpperBands[col + 3 * row], col * kSquare - ChunkOriginX + CameraX,
+                      row * kSquare - ChunkOriginY + CameraY);
 }
 
 void UpdateCamera() {

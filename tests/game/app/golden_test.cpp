@@ -158,9 +158,9 @@ TEST_P(Golden, ReplayGivesTheCommittedResult) {
     EXPECT_EQ(result, ReadText(expected)) << "a change meant to alter the game rewrites this with tools/golden.sh";
 }
 
-// The drawing that skips what cannot reach the screen gives the very frames of
-// the drawing that skips nothing.
-TEST_P(Golden, SkippingHiddenDrawingChangesNoFrame) {
+// The drawing's shortcuts (skipping what cannot reach the screen, reusing
+// chunks and the sky) give the very frames of the drawing that takes none.
+TEST_P(Golden, TheDrawingsShortcutsChangeNoFrame) {
     const Replay &r = GetParam();
     const std::string data = DataFolder(r, ReadText(fs::path(GOLDEN_DIR) / (r.name + ".ini")));
     const std::string fast = Play(r, dir / "fast", data, "");

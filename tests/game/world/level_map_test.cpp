@@ -124,14 +124,14 @@ TEST_F(LevelMap, ChunkOriginTruncatesTowardZeroAndPlacesTheChunks) {
     for (int x : {0, 150, 499}) EXPECT_EQ(BackBuffer.GetPixel(x, 25), kSkyColour) << x;
 }
 
-TEST_F(LevelMap, OnlyAMoveOfExactlyOneChunkUpShiftsRows) {
+TEST_F(LevelMap, AMoveKeepsTheChunksStillInTheSetAndBuildsOnlyTheNewOnes) {
     MustLoad(Level({"light_level|0|0|120"}, {"3"}));
     const struct {
         int x, y, rebuilds;
     } steps[] = {
-        {0, 0, 9},         {0, 399, 0},        {0, 400, 3},    {0, 0, 9},     {400, 400, 9},
-        {400, 1200, 9},    {400, 1600, 3},     {-400, 1600, 9}, {-400, 2000, 3}, {-400, 1600, 9},
-        {0, -400, 9},      {0, 0, 3},          {0, -799, 9},   {0, -1, 3},
+        {0, 0, 9},      {0, 399, 0},      {0, 400, 3},      {0, 0, 3},       {400, 400, 5},
+        {400, 1200, 6}, {400, 1600, 3},   {-400, 1600, 6},  {-400, 2000, 3}, {-400, 1600, 3},
+        {0, -400, 9},   {0, 0, 3},        {0, -799, 3},     {0, -1, 3},      {-800, -1, 6},
     };
     for (const auto &s : steps) {
         const int64_t before = ChunkRebuilds;
@@ -144,7 +144,7 @@ TEST_F(LevelMap, OnlyAMoveOfExactlyOneChunkUpShiftsRows) {
     EXPECT_EQ(ChunkRebuilds - before, 9) << "a load forces a full rebuild";
 }
 
-TEST_F(LevelMap, ShiftedRowsEqualFreshlyBuiltOnes) {
+TEST_F(LevelMap, KeptChunksEqualFreshlyBuiltOnes) {
     std::vector<std::string> rows;
     for (int r = 0; r < 40; ++r) {
         std::string row;
@@ -154,19 +154,26 @@ TEST_F(LevelMap, ShiftedRowsEqualFreshlyBuiltOnes) {
     MustLoad(Level({"light_level|-40|60|100", "light|300|500|40", "light|700|1000|30", "patch3|225|825|arch",
                     "patch2|400|1225|wide"},
                    rows));
+    // One chunk each way and diagonally: the chunks kept equal fresh ones.
+    const struct {
+        int x, y;
+    } moves[] = {{-100, -800}, {-500, -800}, {-500, -1200}, {-100, -800}, {-900, -400}, {-500, -800}, {-100, -800}};
     Frame(-100, -1200);
-    Frame(-100, -800);  // one chunk up
-    std::vector<std::vector<uint32_t>> shifted;
-    for (int i = 0; i < 9; ++i)
-        for (const Sprite *s : {&LowerChunks[i], &UpperChunks[i]})
-            shifted.emplace_back(s->PixelAddress(0, 0), s->PixelAddress(0, 0) + 400 * 400);
-    InvalidateChunks();
-    Frame(-100, -800);
-    size_t k = 0;
-    for (int i = 0; i < 9; ++i)
-        for (const Sprite *s : {&LowerChunks[i], &UpperChunks[i]})
-            EXPECT_TRUE(shifted[k++] == std::vector<uint32_t>(s->PixelAddress(0, 0), s->PixelAddress(0, 0) + 400 * 400))
-                << "chunk " << i;
+    for (const auto &m : moves) {
+        SCOPED_TRACE(testing::Message() << "camera " << m.x << ", " << m.y);
+        Frame(m.x, m.y);
+        std::vector<std::vector<uint32_t>> kept;
+        for (int i = 0; i < 9; ++i)
+            for (const Sprite *s : {&LowerChunks[i], &UpperChunks[i]})
+                kept.emplace_back(s->PixelAddress(0, 0), s->PixelAddress(0, 0) + 400 * 400);
+        InvalidateChunks();
+        Frame(m.x, m.y);
+        size_t k = 0;
+        for (int i = 0; i < 9; ++i)
+            for (const Sprite *s : {&LowerChunks[i], &UpperChunks[i]})
+                EXPECT_TRUE(kept[k++] == std::vector<uint32_t>(s->PixelAddress(0, 0), s->PixelAddress(0, 0) + 400 * 400))
+                    << "chunk " << i;
+    }
     // The upper patch landed in the upper layer only.
     bool upperSeen = false;
     for (const Sprite &s : UpperChunks)
