@@ -89,7 +89,7 @@ void Mine::Redraw() {
     BackBuffer.Draw(colour, RoundInt32(double(CameraX) + me.X - 16), RoundInt32(double(CameraY) + me.Y - 16), BlendMode::AlphaBlend);
     static const int kCorners[4][2] = {{-22, -22}, {22, -22}, {22, 22}, {-22, 22}};
     for (const auto &c : kCorners)
-        LightBuffer.Draw(glow, RoundInt32(double(CameraX) + me.X + c[0]), RoundInt32(double(CameraY) + me.Y + c[1]), BlendMode::Add);
+        AddGlow(glow, RoundInt32(double(CameraX) + me.X + c[0]), RoundInt32(double(CameraY) + me.Y + c[1]));
 }
 
 }  // namespace starvane

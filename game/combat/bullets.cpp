@@ -121,7 +121,7 @@ void DrawBullets() {
     for (const Bullet &b : World.Bullets) {
         if (!b.Active) continue;
         const double sx = double(b.X) + CameraX, sy = double(b.Y) + CameraY;
-        LightBuffer.Draw(glow, RoundInt32(sx - 10), RoundInt32(sy - 10), BlendMode::Add);
+        AddGlow(glow, RoundInt32(sx - 10), RoundInt32(sy - 10));
         const Sprite &pic = ImageAt(b.Image);
         if (!b.Rotate) {
             BackBuffer.Draw(pic, RoundInt32(sx), RoundInt32(sy), BlendMode::AlphaBlend);

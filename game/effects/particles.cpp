@@ -134,8 +134,7 @@ void DrawParticles() {
     for (const Particle &p : World.Particles) {
         if (!p.alive) continue;
         if (p.glowImage != 0 && p.glowImage < n)
-            LightBuffer.Draw(Images[size_t(p.glowImage)], RoundInt32(double(p.x) - 10 + CameraX),
-                             RoundInt32(double(p.y) - 10 + CameraY), BlendMode::Add);
+            AddGlow(Images[size_t(p.glowImage)], RoundInt32(double(p.x) - 10 + CameraX), RoundInt32(double(p.y) - 10 + CameraY));
         if (p.image < 0 || p.image >= n) continue;
         const int32_t b = RoundInt32(p.brightness);
         const uint8_t k = static_cast<uint8_t>(b < 0 ? 0 : b > 255 ? 255 : b);

@@ -1,5 +1,6 @@
 #include "game/render/lights.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -13,6 +14,31 @@ namespace starvane {
 
 Sprite LightBuffer;
 bool UseFastPaths = true;
+
+namespace {
+
+// The part of the light buffer written since its last reset, as a screen
+// rectangle; the rest holds the ambient value already.
+struct Rect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+Rect g_lit;
+
+void MarkLit(int32_t x, int32_t y, int32_t w, int32_t h) {
+    // On the screen only; far-off positions must not overflow.
+    const auto clamp = [](int64_t v, int32_t hi) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, hi)); };
+    const int32_t left = clamp(x, kScreenW), right = clamp(int64_t{x} + w, kScreenW);
+    const int32_t top = clamp(y, kScreenH), bottom = clamp(int64_t{y} + h, kScreenH);
+    if (left >= right || top >= bottom) return;
+    if (g_lit.left >= g_lit.right || g_lit.top >= g_lit.bottom) {
+        g_lit = {left, top, right, bottom};
+        return;
+    }
+    g_lit = {std::min(g_lit.left, left), std::min(g_lit.top, top), std::max(g_lit.right, right),
+             std::max(g_lit.bottom, bottom)};
+}
+
+}  // namespace
 
 namespace {
 
@@ -54,6 +80,8 @@ void InitLights() {
     LoadImage("Misc/white.png");
     LightBuffer = Sprite();
     LightBuffer.Init(kScreenW, kScreenH, BlendMode::Default);
+    // A new buffer is black, not ambient: the first reset covers it all.
+    g_lit = {0, 0, kScreenW, kScreenH};
 }
 
 bool LightTable::Add(float x, float y, int16_t value, bool isLevelLight) {
@@ -129,6 +157,7 @@ bool DrawLitSprite(const LightTable &lights, Sprite &workA, Sprite &workB, Sprit
     const int32_t px = RoundInt32(x - cx + CameraX);
     const int32_t py = RoundInt32(y - cy + CameraY);
     LightBuffer.MaskDraw(workB, workB, px, py, px, py, kAlphaByte, false, BlendMode::Paint);
+    MarkLit(px, py, workB.Width(), workB.Height());
     return true;
 }
 
@@ -165,9 +194,19 @@ void DrawLitRotated(const LightTable &lights, LitWork &work, const Sprite &colou
     work.a.ClearBuffer(0);
 }
 
+void AddGlow(const Sprite &glow, int32_t x, int32_t y) {
+    LightBuffer.Draw(glow, x, y, BlendMode::Add);
+    MarkLit(x, y, glow.Width(), glow.Height());
+}
+
 void ApplyLightMap() {
     BackBuffer.Draw(LightBuffer, 0, 0, BlendMode::Multiply);
-    LightBuffer.ClearBuffer(kAmbient);
+    if (!UseFastPaths) {
+        LightBuffer.ClearBuffer(kAmbient);
+    } else if (g_lit.left < g_lit.right && g_lit.top < g_lit.bottom) {
+        LightBuffer.ClearRect(g_lit.left, g_lit.right, g_lit.top, g_lit.bottom, kAmbient);
+    }
+    g_lit = Rect{};
 }
 
 }  // namespace starvane

@@ -30,6 +30,11 @@ struct LightTable {
 
 extern Sprite LightBuffer;
 
+// Adds a glow picture into the light buffer with its top-left at (x, y).
+// Everything that lights the frame goes through here or DrawLitSprite, so
+// that the reset after the multiply covers just what was lit.
+void AddGlow(const Sprite &glow, int32_t x, int32_t y);
+
 // The light buffer and the white picture the lighting draws with.
 void InitLights();
 // Lights a 400 x 400 map chunk whose world origin is (-offX, -offY).
@@ -62,8 +67,8 @@ extern bool UseFastPaths;
 // rounding, can reach the 800 x 600 screen; always true with the shortcuts off.
 bool MayReachScreen(double x, double y, double w, double h);
 
-// Multiplies the back buffer by the light buffer, then resets the light
-// buffer to half brightness for the next frame.
+// Multiplies the back buffer by the light buffer, then resets what this frame
+// lit to half brightness for the next frame.
 void ApplyLightMap();
 
 }  // namespace starvane
