@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <ctime>
 
 #include "platform/detail.h"
@@ -12,6 +14,9 @@
 namespace {
 
 SDL_Window *g_window = nullptr;
+// Either a renderer with a streaming texture (a GPU does the copy and the
+// scaling) or, without one, the window's own surface: a software OpenGL
+// renderer costs several screen copies a frame and threads, the surface one.
 SDL_Renderer *g_renderer = nullptr;
 SDL_Texture *g_texture = nullptr;
 int g_textureW = 0, g_textureH = 0;
@@ -26,6 +31,35 @@ bool MakeTexture(int w, int h) {
     g_textureH = g_texture ? h : 0;
     if (g_texture) SDL_SetTextureBlendMode(g_texture, SDL_BLENDMODE_NONE);  // alpha ignored
     return g_texture != nullptr;
+}
+
+// The GL_RENDERER string of the renderer's context, when it is OpenGL.
+std::string GlRendererName(SDL_Renderer *renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return {};
+    using GetString = const unsigned char *(*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char *name = getString && SDL_GL_GetCurrentContext() ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char *>(name) : "";
+}
+
+bool SoftwareGl(const std::string &name) {
+    for (const char *soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// STARVANE_PRESENT=renderer or surface chooses; otherwise a renderer on a
+// real GPU, the surface everywhere else.
+bool WantRenderer(SDL_Renderer *renderer) {
+    const char *choice = std::getenv("STARVANE_PRESENT");
+    if (choice && std::strcmp(choice, "renderer") == 0) return true;
+    if (choice && std::strcmp(choice, "surface") == 0) return false;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED)) return false;
+    return !SoftwareGl(GlRendererName(renderer));
 }
 
 struct ClockStart {
@@ -63,13 +97,26 @@ bool OpenWindow(int w, int h, const std::string &caption, std::string *error) {
         return false;
     };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
-    g_window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
-                                SDL_WINDOW_SHOWN);
-    if (!g_window) return fail("cannot create the window");
+    const auto makeWindow = [&] {
+        g_window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                                    SDL_WINDOW_SHOWN);
+        return g_window != nullptr;
+    };
+    if (!makeWindow()) return fail("cannot create the window");
     g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
-    if (!g_renderer) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!g_renderer) return fail("cannot create a renderer");
-    if (!MakeTexture(w, h)) return fail("cannot create the window's texture");
+    if (g_renderer && !WantRenderer(g_renderer)) {
+        // A window that had a renderer may have been made for it: start anew.
+        SDL_DestroyRenderer(g_renderer);
+        g_renderer = nullptr;
+        SDL_DestroyWindow(g_window);
+        g_window = nullptr;
+        if (!makeWindow()) return fail("cannot create the window");
+    }
+    if (g_renderer) {
+        if (!MakeTexture(w, h)) return fail("cannot create the window's texture");
+    } else if (!SDL_GetWindowSurface(g_window)) {
+        return fail("cannot reach the window's surface");
+    }
     g_caption = caption;
     g_lastTickMs = SDL_GetTicks64();
     return true;
@@ -96,11 +143,31 @@ void SetCaption(const std::string &utf8) {
 std::string Caption() { return g_caption; }
 
 void Present(const uint32_t *pixels, int w, int h) {
-    if (!g_renderer || !pixels || w <= 0 || h <= 0) return;
-    if ((w != g_textureW || h != g_textureH) && !MakeTexture(w, h)) return;
-    SDL_UpdateTexture(g_texture, nullptr, pixels, w * 4);
-    SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
-    SDL_RenderPresent(g_renderer);
+    if (!g_window || !pixels || w <= 0 || h <= 0) return;
+    if (g_renderer) {
+        if ((w != g_textureW || h != g_textureH) && !MakeTexture(w, h)) return;
+        SDL_UpdateTexture(g_texture, nullptr, pixels, w * 4);
+        SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+        SDL_RenderPresent(g_renderer);
+        return;
+    }
+    SDL_Surface *surface = SDL_GetWindowSurface(g_window);
+    if (!surface) return;
+    // One copy; a conversion only if the window's pixels are not 32-bit RGB
+    // in the frame's own order (its alpha byte is ignored either way).
+    const int cw = surface->w < w ? surface->w : w, ch = surface->h < h ? surface->h : h;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const SDL_PixelFormat *f = surface->format;
+    if (f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu) {
+        auto *to = static_cast<unsigned char *>(surface->pixels);
+        for (int y = 0; y < ch; ++y)
+            std::memcpy(to + size_t(y) * size_t(surface->pitch), pixels + size_t(y) * size_t(w), size_t(cw) * 4);
+    } else {
+        SDL_ConvertPixels(cw, ch, SDL_PIXELFORMAT_ARGB8888, pixels, w * 4, f->format, surface->pixels,
+                          surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(g_window);
 }
 
 bool PollEvent(Event &out) {
