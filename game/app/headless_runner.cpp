@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "game/app/frame_loop.h"
+#include "game/core/parallel.h"
 #include "game/core/screen.h"
 #include "game/sim/actor_list.h"
 #include "game/progression/catalogue.h"
@@ -210,8 +211,8 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
             o.reference = true;
             continue;
         }
-        static const char *const kWithValue[] = {"--data", "--frames", "--clock", "--dt",
-                                                 "--seed", "--input",  "--shot",  "--report"};
+        static const char *const kWithValue[] = {"--data",  "--frames", "--clock",  "--dt",     "--seed",
+                                                 "--input", "--shot",   "--report", "--threads"};
         if (std::none_of(std::begin(kWithValue), std::end(kWithValue), [&](const char *k) { return opt == k; })) {
             error = "unknown option '" + opt + "'";
             return false;
@@ -274,6 +275,12 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
             o.shots.emplace_back(static_cast<int>(n), value.substr(colon + 1));
         } else if (opt == "--report") {
             o.reportFile = value;
+        } else if (opt == "--threads") {
+            if (!ParseWhole(value, 1, 64, n)) {
+                error = "--threads: '" + value + "' is not a whole number from 1 to 64";
+                return false;
+            }
+            o.threads = static_cast<int>(n);
         }
     }
     out = std::move(o);
@@ -297,6 +304,7 @@ int RunHeadless(const RunnerOptions &options) {
     headless::SetFrameHook([&options](int frame) { TakeShots(options, frame); });
     SetProgramFolder(options.dataDir);
     UseFastPaths = !options.reference;
+    if (options.threads > 0) SetPassThreads(options.threads);
     platform::SeedRandom(options.seed);
 
     RunGame();

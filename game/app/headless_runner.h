@@ -22,6 +22,7 @@ struct RunnerOptions {
     std::string reportFile;
     bool timedemo = false;
     bool reference = false;  // no drawing skipped: what the fast paths must match
+    int threads = 0;         // threads a full-screen pass is split between; 0: as many as pay
 };
 
 // False with a message naming the option, or FILE:LINE for the input script.

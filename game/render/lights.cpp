@@ -5,10 +5,12 @@
 #include <cstdint>
 
 #include "game/core/numbers.h"
+#include "game/core/parallel.h"
 #include "game/core/screen.h"
 #include "game/render/back_buffer.h"
 #include "game/render/camera.h"
 #include "game/render/images.h"
+#include "game/render/vexel_binding.h"
 
 namespace starvane {
 
@@ -199,8 +201,17 @@ void AddGlow(const Sprite &glow, int32_t x, int32_t y) {
     MarkLit(x, y, glow.Width(), glow.Height());
 }
 
+void ForScreenRows(const std::function<void(int32_t top, int32_t bottom)> &part) {
+    // The workers must never be the ones to bind the library.
+    static const bool bound = (vexel::BindAll(), true);
+    (void)bound;
+    ParallelRows(kScreenH, part);
+}
+
 void ApplyLightMap() {
-    BackBuffer.Draw(LightBuffer, 0, 0, BlendMode::Multiply);
+    ForScreenRows([](int32_t top, int32_t bottom) {
+        BackBuffer.DrawPart(LightBuffer, 0, 0, 0, top, kScreenW, bottom, BlendMode::Multiply);
+    });
     if (!UseFastPaths) {
         LightBuffer.ClearBuffer(kAmbient);
     } else if (g_lit.left < g_lit.right && g_lit.top < g_lit.bottom) {

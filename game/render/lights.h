@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "game/render/sprite.h"
 
@@ -66,6 +67,10 @@ extern bool UseFastPaths;
 // Whether a w x h rectangle at screen (x, y), give or take a pixel of
 // rounding, can reach the 800 x 600 screen; always true with the shortcuts off.
 bool MayReachScreen(double x, double y, double w, double h);
+
+// Runs part(top, bottom) over bands of the screen's rows, split between the
+// pass threads (core/parallel.h).
+void ForScreenRows(const std::function<void(int32_t top, int32_t bottom)> &part);
 
 // Multiplies the back buffer by the light buffer, then resets what this frame
 // lit to half brightness for the next frame.

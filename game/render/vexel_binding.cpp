@@ -39,6 +39,11 @@ void SetLibraryDir(const std::string &dir) {
     gDirChosen = true;
 }
 
+void BindAll() {
+    for (int i = 0; i < static_cast<int>(bind_detail::Slot::Count); ++i)
+        if (bind_detail::gBound[i] == nullptr) bind_detail::Bind(static_cast<bind_detail::Slot>(i));
+}
+
 namespace bind_detail {
 
 AnyFn gBound[static_cast<int>(Slot::Count)] = {};

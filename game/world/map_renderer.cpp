@@ -1,5 +1,6 @@
 #include "game/world/map_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -54,16 +55,27 @@ void FindBands(const Sprite &layer, LayerBands &bands) {
     }
 }
 
-void DrawLayer(const Sprite &layer, const LayerBands &bands, int32_t x, int32_t y) {
+// The screen rows [top, bottom) of a chunk layer placed at (x, y).
+void DrawLayerRows(const Sprite &layer, const LayerBands &bands, int32_t x, int32_t y, int32_t top, int32_t bottom) {
+    if (x >= kScreenW || x + kSquare <= 0 || y >= bottom || y + kSquare <= top) return;
     if (!UseFastPaths) {
-        BackBuffer.Draw(layer, x, y, BlendMode::AlphaBlend);
+        BackBuffer.DrawPart(layer, x, y, 0, top - y, kSquare, bottom - y, BlendMode::AlphaBlend);
         return;
     }
-    if (x >= kScreenW || y >= kScreenH || x + kSquare <= 0 || y + kSquare <= 0) return;
-    for (int32_t b = 0; b < kBands; ++b)
-        if (bands.x0[b] < bands.x1[b])
-            BackBuffer.DrawPart(layer, x, y, bands.x0[b], b * kBandRows, bands.x1[b], (b + 1) * kBandRows,
-                                BlendMode::AlphaBlend);
+    for (int32_t b = 0; b < kBands; ++b) {
+        if (bands.x0[b] >= bands.x1[b]) continue;
+        const int32_t from = std::max(b * kBandRows, top - y), to = std::min((b + 1) * kBandRows, bottom - y);
+        if (from < to) BackBuffer.DrawPart(layer, x, y, bands.x0[b], from, bands.x1[b], to, BlendMode::AlphaBlend);
+    }
+}
+
+void DrawLayers(const Sprite (&layers)[9], const LayerBands (&bands)[9], int32_t cameraX, int32_t cameraY) {
+    ForScreenRows([&](int32_t top, int32_t bottom) {
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 3; ++row)
+                DrawLayerRows(layers[col + 3 * row], bands[col + 3 * row], col * kSquare - ChunkOriginX + cameraX,
+                              row * kSquare - ChunkOriginY + cameraY, top, bottom);
+    });
 }
 
 // The sky with the parallax layer over it, as it stands for the current
@@ -231,24 +243,18 @@ void DrawLevel() {
             SkyLayerX = parallaxX;
             SkyLayerY = parallaxY;
         }
-        BackBuffer.Draw(SkyLayer, 0, 0, BlendMode::Paint);
+        ForScreenRows([](int32_t top, int32_t bottom) {
+            BackBuffer.DrawPart(SkyLayer, 0, 0, 0, top, kScreenW, bottom, BlendMode::Paint);
+        });
     } else {
         BackBuffer.Draw(sky, 0, 0, BlendMode::Paint);
         BackBuffer.TileDraw(ImageAt(SkyParallax), 0, 0, kScreenW, kScreenH, parallaxX, parallaxY,
                             BlendMode::AlphaBlend);
     }
-    for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 3; ++row)
-            DrawLayer(LowerChunks[col + 3 * row], LowerBands[col + 3 * row], col * kSquare - ChunkOriginX + K,
-                      row * kSquare - ChunkOriginY + L);
+    DrawLayers(LowerChunks, LowerBands, K, L);
 }
 
-void DrawUpperLayer() {
-    for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 3; ++row)
-            DrawLayer(UpperChunks[col + 3 * row], UpperBands[col + 3 * row], col * kSquare - ChunkOriginX + CameraX,
-                      row * kSquare - ChunkOriginY + CameraY);
-}
+void DrawUpperLayer() { DrawLayers(UpperChunks, UpperBands, CameraX, CameraY); }
 
 void UpdateCamera() {
     if (World.ScrollMode) {

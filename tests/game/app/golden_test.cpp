@@ -159,12 +159,13 @@ TEST_P(Golden, ReplayGivesTheCommittedResult) {
 }
 
 // The drawing's shortcuts (skipping what cannot reach the screen, reusing
-// chunks and the sky) give the very frames of the drawing that takes none.
-TEST_P(Golden, TheDrawingsShortcutsChangeNoFrame) {
+// chunks and the sky) with the passes split between threads give the very
+// frames of the drawing that takes no shortcut on one thread.
+TEST_P(Golden, TheDrawingsShortcutsAndThreadsChangeNoFrame) {
     const Replay &r = GetParam();
     const std::string data = DataFolder(r, ReadText(fs::path(GOLDEN_DIR) / (r.name + ".ini")));
-    const std::string fast = Play(r, dir / "fast", data, "");
-    const std::string reference = Play(r, dir / "reference", data, "--reference");
+    const std::string fast = Play(r, dir / "fast", data, "--threads 3");
+    const std::string reference = Play(r, dir / "reference", data, "--reference --threads 1");
     EXPECT_EQ(fast, reference);
 }
 
