@@ -28,7 +28,7 @@ public:
     }
     int Count() const { return int(threads_.size()); }
 
-    void Run(int32_t n, const std::function<void(int32_t, int32_t)> &part) {
+    void Run(int32_t n, const std::function<void(int, int32_t, int32_t)> &part) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             part_ = &part;
@@ -44,16 +44,16 @@ public:
     }
 
 private:
-    void Slice(int index, const std::function<void(int32_t, int32_t)> &part, int32_t n) const {
+    void Slice(int index, const std::function<void(int, int32_t, int32_t)> &part, int32_t n) const {
         const int parts = Count() + 1;
         const int32_t begin = int32_t(int64_t(n) * index / parts), end = int32_t(int64_t(n) * (index + 1) / parts);
-        if (begin < end) part(begin, end);
+        if (begin < end) part(index, begin, end);
     }
 
     void Loop(int index) {
         uint64_t seen = 0;
         for (;;) {
-            const std::function<void(int32_t, int32_t)> *part;
+            const std::function<void(int, int32_t, int32_t)> *part;
             int32_t n;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
@@ -74,7 +74,7 @@ private:
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
-    const std::function<void(int32_t, int32_t)> *part_ = nullptr;
+    const std::function<void(int, int32_t, int32_t)> *part_ = nullptr;
     int32_t n_ = 0;
     int pending_ = 0;
     uint64_t job_ = 0;
@@ -94,13 +94,17 @@ void SetPassThreads(int threads) {
 
 int PassThreads() { return g_threads; }
 
-void ParallelRows(int32_t n, const std::function<void(int32_t, int32_t)> &part) {
+void ParallelParts(int32_t n, const std::function<void(int, int32_t, int32_t)> &part) {
     if (g_threads <= 1 || n < 2) {
-        part(0, n);
+        if (n > 0) part(0, 0, n);
         return;
     }
     if (!g_workers || g_workers->Count() != g_threads - 1) g_workers = std::make_unique<Workers>(g_threads - 1);
     g_workers->Run(n, part);
+}
+
+void ParallelRows(int32_t n, const std::function<void(int32_t, int32_t)> &part) {
+    ParallelParts(n, [&part](int, int32_t begin, int32_t end) { part(begin, end); });
 }
 
 }  // namespace starvane

@@ -15,5 +15,8 @@ int PassThreads();
 // Runs part(begin, end) over contiguous parts of [0, n), one per thread, the
 // calling thread taking the first; returns when every part is done.
 void ParallelRows(int32_t n, const std::function<void(int32_t begin, int32_t end)> &part);
+// The same with the part's number, 0 to PassThreads() - 1, for parts that
+// need scratch space of their own.
+void ParallelParts(int32_t n, const std::function<void(int part, int32_t begin, int32_t end)> &part);
 
 }  // namespace starvane

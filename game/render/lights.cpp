@@ -44,8 +44,8 @@ void MarkLit(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 namespace {
 
-// Search state of NextLight, meaningful only within one LightChunk or
-// DrawLitSprite call. The reference point is kept negated.
+// Search state of NextLight, meaningful only within one DrawLitSprite call
+// (on the frame's own thread). The reference point is kept negated.
 int16_t LightRefX = 0, LightRefY = 0;
 float LastLightDistance = 0;
 float LightSearchLimit = 0;
@@ -105,12 +105,12 @@ void LightChunk(const LightTable &lights, Sprite &normals, Sprite &light, Sprite
                 float offY) {
     const LevelLightVector &L = lights.level;
     light.DrawDPBM(normals, 0, 0, L.x, L.y, L.z, 0.5f, false);
-    LightRefX = RoundInt16(offX - 200);
-    LightRefY = RoundInt16(offY - 200);
+    // Relative to the chunk's centre (200, 200); local, as chunks are lit on
+    // several threads at once.
+    const int16_t refX = RoundInt16(offX - 200), refY = RoundInt16(offY - 200);
     for (int i = 0; i <= lights.last; ++i) {
-        // Relative to the chunk's centre (200, 200).
-        const float dx = LightRefX + lights.positions[i][0];
-        const float dy = LightRefY + lights.positions[i][1];
+        const float dx = refX + lights.positions[i][0];
+        const float dy = refY + lights.positions[i][1];
         if (!(double(dx) * dx + double(dy) * dy < 70000.0)) continue;
         const int32_t lx = RoundInt32(lights.positions[i][0] + offX);
         const int32_t ly = RoundInt32(lights.positions[i][1] + offY);

@@ -3,21 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "game/core/frame_clock.h"
+#include "game/core/parallel.h"
 #include "game/core/numbers.h"
 #include "game/core/screen.h"
 #include "game/render/back_buffer.h"
 #include "game/render/camera.h"
 #include "game/render/images.h"
 #include "game/render/lights.h"
+#include "game/render/vexel_binding.h"
 #include "game/world/level_map.h"
 
 namespace starvane {
 
 TileKind TileKinds[kTileKinds];
 Sprite LowerChunks[9], UpperChunks[9];
-Sprite ChunkNormals, ChunkLight, ChunkLightWork, OpaqueBlack;
+Sprite OpaqueBlack;
 int16_t Sky = -1, SkyParallax = -1;
 int32_t ChunkOriginX = -1, ChunkOriginY = -1;
 float LookAheadX = 0, LookAheadY = 0;
@@ -89,11 +92,18 @@ int16_t NewTile(BlendMode op) {
     return slot;
 }
 
-void RebuildChunk(int col, int row) {
+// The buffers a chunk is built with, one set per thread that builds.
+struct ChunkScratch {
+    Sprite normals, light, lightWork;
+};
+std::vector<ChunkScratch> Scratch;
+
+void RebuildChunk(int col, int row, ChunkScratch &scratch) {
     const int i = col + 3 * row;
     Sprite &lower = LowerChunks[i];
     Sprite &upper = UpperChunks[i];
-    ChunkNormals.ClearBuffer(0);
+    Sprite &normals = scratch.normals;
+    normals.ClearBuffer(0);
     lower.ClearBuffer(0);
     upper.ClearBuffer(0);
 
@@ -104,7 +114,7 @@ void RebuildChunk(int col, int row) {
         if (r.kind < 0 || r.kind >= kTileKinds || r.edgeMask < 0 || r.edgeMask > 15) continue;
         const TileKind &k = TileKinds[r.kind];
         lower.TileDraw(ImageAt(k.Tiles[r.edgeMask]), r.x1 - ox, r.y1 - oy, r.w, r.h, -r.x1, -r.y1, BlendMode::Default);
-        ChunkNormals.TileDraw(ImageAt(k.Normals[r.edgeMask]), r.x1 - ox, r.y1 - oy, r.w, r.h, -r.x1,
+        normals.TileDraw(ImageAt(k.Normals[r.edgeMask]), r.x1 - ox, r.y1 - oy, r.w, r.h, -r.x1,
                               -r.y1, BlendMode::Paint);
     }
 
@@ -115,29 +125,46 @@ void RebuildChunk(int col, int row) {
                 upper.Draw(ImageAt(p.image), p.x, p.y, BlendMode::Paint);
             } else {
                 lower.Draw(ImageAt(p.image), p.x, p.y, p.Opaque ? BlendMode::Paint : BlendMode::AlphaBlend);
-                ChunkNormals.Draw(ImageAt(p.normalImage), p.x, p.y, BlendMode::AlphaBlend);
+                normals.Draw(ImageAt(p.normalImage), p.x, p.y, BlendMode::AlphaBlend);
             }
         }
     }
 
     // The light pass overwrites both of its buffers before it reads them.
-    LightChunk(World.Lights, ChunkNormals, ChunkLight, ChunkLightWork, static_cast<float>(-ox),
+    LightChunk(World.Lights, normals, scratch.light, scratch.lightWork, static_cast<float>(-ox),
                static_cast<float>(-oy));
-    ChunkNormals.Draw(OpaqueBlack, 0, 0, BlendMode::Add);
+    normals.Draw(OpaqueBlack, 0, 0, BlendMode::Add);
     // Both layers take the light made from the lower layer's normals.
-    lower.Draw(ChunkNormals, 0, 0, BlendMode::Multiply);
-    upper.Draw(ChunkNormals, 0, 0, BlendMode::Multiply);
+    lower.Draw(normals, 0, 0, BlendMode::Multiply);
+    upper.Draw(normals, 0, 0, BlendMode::Multiply);
     FindBands(lower, LowerBands[i]);
     FindBands(upper, UpperBands[i]);
-    ++ChunkRebuilds;
+}
+
+// Builds the stale chunks, spread over the pass threads.
+void RebuildChunks(const bool (&stale)[9]) {
+    int list[9], n = 0;
+    for (int i = 0; i < 9; ++i)
+        if (stale[i]) list[n++] = i;
+    if (Scratch.size() < size_t(PassThreads())) {
+        Scratch.resize(size_t(PassThreads()));
+        for (ChunkScratch &s : Scratch)
+            for (Sprite *b : {&s.normals, &s.light, &s.lightWork}) b->Init(kSquare, kSquare, BlendMode::Default);
+    }
+    static const bool bound = (vexel::BindAll(), true);
+    (void)bound;
+    ParallelParts(n, [&](int part, int32_t begin, int32_t end) {
+        for (int32_t k = begin; k < end; ++k) RebuildChunk(list[k] % 3, list[k] / 3, Scratch[size_t(part)]);
+    });
+    ChunkRebuilds += n;
 }
 
 }  // namespace
 
 void InitLevelGraphics() {
-    for (Sprite *s : {&ChunkLight, &ChunkLightWork, &ChunkNormals, &OpaqueBlack})
-        s->Init(kSquare, kSquare, BlendMode::Default);
+    OpaqueBlack.Init(kSquare, kSquare, BlendMode::Default);
     OpaqueBlack.ClearBuffer(kOpaqueBlack);
+    Scratch.clear();
     for (int i = 0; i < 9; ++i) {
         LowerChunks[i].Init(kSquare, kSquare, BlendMode::Default);
         UpperChunks[i].Init(kSquare, kSquare, BlendMode::Default);
@@ -225,9 +252,7 @@ void DrawLevel() {
             LowerBands[i] = lowerBands[i];
             UpperBands[i] = upperBands[i];
         }
-        for (int col = 0; col < 3; ++col)
-            for (int row = 0; row < 3; ++row)
-                if (stale[col + 3 * row]) RebuildChunk(col, row);
+        RebuildChunks(stale);
     }
 
     // The parallax layer moves at a twentieth of the camera's speed.

@@ -20,7 +20,7 @@ struct TileKind {
 extern TileKind TileKinds[kTileKinds];
 
 extern Sprite LowerChunks[9], UpperChunks[9];  // col + 3 * row
-extern Sprite ChunkNormals, ChunkLight, ChunkLightWork, OpaqueBlack;
+extern Sprite OpaqueBlack;
 extern int16_t Sky, SkyParallax;  // image slots
 extern int32_t ChunkOriginX, ChunkOriginY;  // -1 = invalid
 extern float LookAheadX, LookAheadY;
