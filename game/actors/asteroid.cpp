@@ -43,7 +43,7 @@ void Asteroid::Spawn(int16_t self, float pX, float pY, const std::string &Data) 
     shape_ = Data;
     if (shape_.empty()) {
         // Shapes 1 and 7 come out about half as often as the others.
-        shape_ = std::to_string(RoundInt32(double(platform::Random()) * 6) + 1);
+        shape_ = std::to_string(RoundInt32(double(platform::Random()) * (kAsteroidShapes - 1)) + 1);
     }
     // A reading within the first second after midnight: the first step runs at once.
     NextThink = static_cast<int64_t>(std::nearbyint(double(platform::Random()) * platform::kTicksPerSecond));
@@ -62,13 +62,13 @@ void Asteroid::Spawn(int16_t self, float pX, float pY, const std::string &Data) 
         Body &b = World.Bodies[body_];
         lastX_ = pX;
         lastY_ = pY;
-        b.ClassName = "asteroid";
+        b.ClassName = kClassName;
         b.Explosive = true;
         b.FuseDistance = r;
         b.BlastDamage = static_cast<int16_t>(RoundInt32(50 * double(r)));
         b.BlastImpulse = 500 * r;
         b.BlastRadius = 3 * r;
-        b.BlastProof = true;
+        b.BlastProof = kBlastProof;
     }
 
     colourImage_ = LoadImage("Ships\\Ast\\Astr" + shape_ + ".png");

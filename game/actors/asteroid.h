@@ -11,11 +11,16 @@
 
 namespace starvane {
 
+// Shapes are named "1" to "7".
+constexpr int kAsteroidShapes = 7;
 // Radius of a shape name "1" to "7"; 0 for anything else.
 float AsteroidRadius(const std::string &shape);
 
 class Asteroid : public Actor {
 public:
+    static constexpr const char *kClassName = "asteroid";
+    static constexpr bool kBlastProof = true;
+
     ActorClass ClassId() const override { return ActorClass::Asteroid; }
     void Use(int16_t) override {}
     // Data: the shape "1" to "7", or empty for a random one.

@@ -20,7 +20,7 @@ Boss::Boss() : Enemy("Ships\\Boss.png", "Ships\\BossNorm.png", 150) {
 }
 
 void Boss::Spawn(int16_t self, float pX, float pY, const std::string &Data) {
-    CreateOwnBody(self, pX, pY, 50, "enemy_boss");
+    CreateOwnBody(self, pX, pY, kRadius, kClassName);
     HitPoints = 600;
     FacingAngle = LeadingDecimal(Data);
 }

@@ -9,6 +9,9 @@ namespace starvane {
 
 class Boss : public Enemy {
 public:
+    static constexpr const char *kClassName = "enemy_boss";
+    static constexpr float kRadius = 50;
+
     Boss();
 
     ActorClass ClassId() const override { return ActorClass::Boss; }

@@ -15,7 +15,7 @@ Drone::Drone()
     : Enemy("Ships\\Drone.png", "Ships\\DroneNorm.png", 100), shotImage_(LoadImage("Bullets\\white.png")) {}
 
 void Drone::Spawn(int16_t self, float pX, float pY, const std::string &Data) {
-    CreateOwnBody(self, pX, pY, 25, "enemy_drone");
+    CreateOwnBody(self, pX, pY, kRadius, kClassName);
     HitPoints = 35;
     FacingAngle = LeadingDecimal(Data);
 }

@@ -9,6 +9,9 @@ namespace starvane {
 
 class Drone : public Enemy {
 public:
+    static constexpr const char *kClassName = "enemy_drone";
+    static constexpr float kRadius = 25;
+
     Drone();
 
     ActorClass ClassId() const override { return ActorClass::Drone; }

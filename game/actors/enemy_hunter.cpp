@@ -17,7 +17,7 @@ Hunter::Hunter()
     : Enemy("Ships\\Hunter.png", "Ships\\HunterNorm.png", 150), shotImage_(LoadImage("Bullets\\white.png")) {}
 
 void Hunter::Spawn(int16_t self, float pX, float pY, const std::string &Data) {
-    CreateOwnBody(self, pX, pY, 40, "enemy_hunter");
+    CreateOwnBody(self, pX, pY, kRadius, kClassName);
     HitPoints = 150;
     FacingAngle = LeadingDecimal(Data);
 }

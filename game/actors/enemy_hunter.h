@@ -9,6 +9,9 @@ namespace starvane {
 
 class Hunter : public Enemy {
 public:
+    static constexpr const char *kClassName = "enemy_hunter";
+    static constexpr float kRadius = 40;
+
     Hunter();
 
     ActorClass ClassId() const override { return ActorClass::Hunter; }

@@ -23,11 +23,11 @@ Mine::Mine()
 }
 
 void Mine::Spawn(int16_t self, float pX, float pY, const std::string &) {
-    body_ = CreateBody(self, pX, pY, 32, Team::Enemy);
+    body_ = CreateBody(self, pX, pY, kRadius, Team::Enemy);
     HitPoints = 15;
     if (body_ < 0) return;
     Body &b = World.Bodies[body_];
-    b.ClassName = "enemy_mine";
+    b.ClassName = kClassName;
     b.OfferedToSpies = true;
     b.Explosive = true;
     b.BlastDamage = 700;

@@ -14,6 +14,9 @@ namespace starvane {
 
 class Mine : public Actor {
 public:
+    static constexpr const char *kClassName = "enemy_mine";
+    static constexpr float kRadius = 32;
+
     Mine();
 
     ActorClass ClassId() const override { return ActorClass::Mine; }

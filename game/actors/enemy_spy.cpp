@@ -22,7 +22,7 @@ Spy::Spy()
     : Enemy("Ships\\Spy.png", "Ships\\SpyNorm.png", 150), bombImage_(LoadImage("Bullets\\Bomb.png")) {}
 
 void Spy::Spawn(int16_t self, float pX, float pY, const std::string &Data) {
-    CreateOwnBody(self, pX, pY, 20, "enemy_spy");
+    CreateOwnBody(self, pX, pY, kRadius, kClassName);
     HitPoints = 35;
     FacingAngle = LeadingDecimal(Data);
     CanGrab = true;

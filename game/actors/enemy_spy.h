@@ -9,6 +9,9 @@ namespace starvane {
 
 class Spy : public Enemy {
 public:
+    static constexpr const char *kClassName = "enemy_spy";
+    static constexpr float kRadius = 20;
+
     Spy();
 
     ActorClass ClassId() const override { return ActorClass::Spy; }

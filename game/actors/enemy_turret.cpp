@@ -22,9 +22,9 @@ void Turret::Spawn(int16_t self, float pX, float pY, const std::string &Data) {
              false, false);
     // The first character is a prefix, whatever it is.
     FacingAngle = Data.empty() ? 0 : LeadingDecimal(Data.substr(1));
-    CreateOwnBody(self, pX, pY, 30, "enemy_turret");
+    CreateOwnBody(self, pX, pY, kRadius, kClassName);
     HitPoints = 80;
-    if (HasBody()) Own().BlastProof = true;
+    if (HasBody()) Own().BlastProof = kBlastProof;
 }
 
 void Turret::Control(bool &remove) {

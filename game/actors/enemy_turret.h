@@ -9,6 +9,10 @@ namespace starvane {
 
 class Turret : public Enemy {
 public:
+    static constexpr const char *kClassName = "enemy_turret";
+    static constexpr float kRadius = 30;
+    static constexpr bool kBlastProof = true;
+
     Turret();
 
     ActorClass ClassId() const override { return ActorClass::Turret; }

@@ -18,7 +18,6 @@ namespace starvane {
 
 namespace {
 
-constexpr float kStub = 60;        // what is left of an open gate, px
 constexpr float kTopSpeed = 100;   // px/s
 constexpr int64_t kAccel = 50;     // px/s^2
 constexpr int16_t kThickness = 80;
@@ -35,8 +34,8 @@ bool SlideGate(float &length, float &speed, bool extending, int16_t maxLength, i
     length = static_cast<float>(extending ? length + dt * speed : length - dt * speed);
     // Checked as alternatives: a gate shorter than the stub still opens to
     // the stub and closes back to its own length.
-    if (length < kStub) {
-        length = kStub;
+    if (length < kGateStub) {
+        length = kGateStub;
         return false;
     }
     if (length > maxLength) {
@@ -44,6 +43,32 @@ bool SlideGate(float &length, float &speed, bool extending, int16_t maxLength, i
         return false;
     }
     return true;
+}
+
+Block ClosedGateBlock(float pX, float pY, int16_t maxLength, bool leftAnchored) {
+    const float x = pX - 25, y = pY - 25;  // top-left of the record's cell
+    Block b;
+    b.y1 = RoundInt16(double(y) - 30);
+    b.y2 = RoundInt16(double(b.y1) + kThickness);
+    b.h = kThickness;
+    b.Bounce1 = b.Bounce2 = 0.5f;
+    b.Crush = true;
+    b.Active = true;
+    b.w = maxLength;
+    if (leftAnchored) {
+        b.x1 = RoundInt16(x);
+        b.x2 = RoundInt16(double(b.x1) + maxLength);
+    } else {
+        b.x2 = RoundInt16(double(x) + 50);
+        b.x1 = RoundInt16(double(b.x2) - maxLength);
+    }
+    return b;
+}
+
+void SetGateLength(Block &b, bool leftAnchored, float length) {
+    if (leftAnchored) b.x2 = RoundInt16(double(length) + b.x1);
+    else b.x1 = RoundInt16(double(b.x2) - length);
+    b.w = static_cast<int16_t>(b.x2 - b.x1);
 }
 
 Gate::Gate()
@@ -69,25 +94,9 @@ void Gate::Spawn(int16_t self, float pX, float pY, const std::string &Data) {
     LeftAnchored = word(1) == "L";
 
     GateBlock = AppendBlock();
-    const float x = pX - 25, y = pY - 25;  // top-left of the record's cell
     RegisterTarget(word(2), self);
     if (GateBlock < 0) return;
-
-    Block &b = World.Blocks[GateBlock];
-    b.y1 = RoundInt16(double(y) - 30);
-    b.y2 = RoundInt16(double(b.y1) + kThickness);
-    b.h = kThickness;
-    b.Bounce1 = b.Bounce2 = 0.5f;
-    b.Crush = true;
-    b.Active = true;
-    b.w = MaxLength;
-    if (LeftAnchored) {
-        b.x1 = RoundInt16(x);
-        b.x2 = RoundInt16(double(b.x1) + MaxLength);
-    } else {
-        b.x2 = RoundInt16(double(x) + 50);
-        b.x1 = RoundInt16(double(b.x2) - MaxLength);
-    }
+    World.Blocks[GateBlock] = ClosedGateBlock(pX, pY, MaxLength, LeftAnchored);
 }
 
 void Gate::Control(bool &remove) {
@@ -95,10 +104,7 @@ void Gate::Control(bool &remove) {
     if (!Moving) return;
     Moving = SlideGate(Length, Speed, Extending, MaxLength, FrameDelta);
     if (GateBlock < 0) return;
-    Block &b = World.Blocks[GateBlock];
-    if (LeftAnchored) b.x2 = RoundInt16(double(Length) + b.x1);
-    else b.x1 = RoundInt16(double(b.x2) - Length);
-    b.w = static_cast<int16_t>(b.x2 - b.x1);
+    SetGateLength(World.Blocks[GateBlock], LeftAnchored, Length);
 }
 
 void Gate::Redraw() {

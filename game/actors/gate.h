@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/sim/actor.h"
+#include "game/sim/level_state.h"
 
 namespace starvane {
 
@@ -33,6 +34,13 @@ public:
 private:
     int16_t barImage_ = 0, leftCapImage_ = 0, rightCapImage_ = 0;
 };
+
+constexpr float kGateStub = 60;  // what is left of an open gate, px
+
+// The block of a gate record at (pX, pY), closed, as Spawn lays it.
+Block ClosedGateBlock(float pX, float pY, int16_t maxLength, bool leftAnchored);
+// Moves the block's free end so that it is length long.
+void SetGateLength(Block &b, bool leftAnchored, float length);
 
 // The slide of one frame of dtTicks; pulled out so the timing can be checked.
 // Returns false once the gate has come to rest.

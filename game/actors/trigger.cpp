@@ -26,6 +26,24 @@ int32_t CountBodiesInZone(const float zone[4], const std::string &watchClass) {
     return count;
 }
 
+TriggerCondition ParseTriggerCondition(const std::string &condition) {
+    TriggerCondition c;
+    // The first operator found in the order < = > splits the condition.
+    static const char kOps[] = {'<', '=', '>'};
+    for (int16_t k = 0; k < 3; ++k) {
+        const size_t at = condition.find(kOps[k]);
+        if (at == std::string::npos) continue;
+        c.watchClass = condition.substr(0, at);
+        // Up to the next operator of the same kind, as a split would give.
+        const size_t end = condition.find(kOps[k], at + 1);
+        const std::string number = condition.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+        // A threshold that is no number leaves a trigger that never fires.
+        if (ParseInt16(number, c.threshold)) c.comparison = static_cast<int16_t>(k + 1);
+        break;
+    }
+    return c;
+}
+
 void Trigger::Use(int16_t) { Fired = false; }
 
 void Trigger::Spawn(int16_t, float pX, float pY, const std::string &Data) {
@@ -41,20 +59,10 @@ void Trigger::Spawn(int16_t, float pX, float pY, const std::string &Data) {
     Zone[3] = Zone[1] + static_cast<float>(DecimalOr0(word(1)));
     TargetName = word(2);
 
-    // The first operator found in the order < = > splits the condition.
-    const std::string condition = word(3);
-    static const char kOps[] = {'<', '=', '>'};
-    for (int16_t k = 0; k < 3; ++k) {
-        const size_t at = condition.find(kOps[k]);
-        if (at == std::string::npos) continue;
-        WatchClass = condition.substr(0, at);
-        // Up to the next operator of the same kind, as a split would give.
-        const size_t end = condition.find(kOps[k], at + 1);
-        const std::string number = condition.substr(at + 1, end == std::string::npos ? end : end - at - 1);
-        // A threshold that is no number leaves a trigger that never fires.
-        if (ParseInt16(number, Threshold)) Comparison = static_cast<int16_t>(k + 1);
-        break;
-    }
+    const TriggerCondition c = ParseTriggerCondition(word(3));
+    WatchClass = c.watchClass;
+    Comparison = c.comparison;
+    Threshold = c.threshold;
 }
 
 void Trigger::Control(bool &remove) {

@@ -29,6 +29,14 @@ public:
     int16_t Threshold = 0;
 };
 
+// A condition word read as the trigger reads it.
+struct TriggerCondition {
+    std::string watchClass;
+    int16_t comparison = 0;  // 1 <, 2 =, 3 >; 0 never fires
+    int16_t threshold = 0;
+};
+TriggerCondition ParseTriggerCondition(const std::string &condition);
+
 // Bodies in use whose centre lies strictly inside the rectangle and whose
 // ClassName equals watchClass exactly.
 int32_t CountBodiesInZone(const float zone[4], const std::string &watchClass);

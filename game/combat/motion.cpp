@@ -17,19 +17,22 @@ Actor *OwnerOf(const Body &b) { return ActorAt(b.Owner); }
 
 }  // namespace
 
-int CollideCircleRect(int16_t i, int16_t j) {
-    const Body &b = World.Bodies[i];
-    const Block &k = World.Blocks[j];
+int CircleRectSide(float x, float y, float radius, const Block &k) {
     const double hw = k.w / 2.0, hh = k.h / 2.0;
-    const double dx = std::fabs(double(b.X) - k.x1 - hw);
-    const double dy = std::fabs(double(b.Y) - k.y1 - hh);
+    const double dx = std::fabs(double(x) - k.x1 - hw);
+    const double dy = std::fabs(double(y) - k.y1 - hh);
     // Touching exactly counts as contact.
-    if (hw + b.Radius < dx || hh + b.Radius < dy) return 0;
+    if (hw + radius < dx || hh + radius < dy) return 0;
     if (dx < hw) return 1;
     if (dy < hh) return 2;
     const double ex = dx - hw, ey = dy - hh;
-    if (double(b.Radius) * b.Radius > ex * ex + ey * ey) return 3;
+    if (double(radius) * radius > ex * ex + ey * ey) return 3;
     return 0;
+}
+
+int CollideCircleRect(int16_t i, int16_t j) {
+    const Body &b = World.Bodies[i];
+    return CircleRectSide(b.X, b.Y, b.Radius, World.Blocks[j]);
 }
 
 void ResolveCollision(int16_t i, int16_t j, int side) {

@@ -79,12 +79,70 @@ void SpawnPatch(float x, float y, const std::string &name, bool opaque, bool upp
     AddPatch(RoundInt16(x - 25), RoundInt16(y - 25), image, normal, opaque, upper);
 }
 
+template <class Spawned>
+void TakeBodyOf(RecordBody &body) {
+    body.className = Spawned::kClassName;
+    body.radius = Spawned::kRadius;
+}
+
 }  // namespace
 
 std::string EnemyAngleText(double degrees) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.15g", degrees * kPi / 180);
     return buf;
+}
+
+Block BlockOfRecord(float x, float y, const std::vector<std::string> &fields) {
+    const std::vector<std::string> words = ParameterWords(Field(fields, 3));
+    Block b;
+    b.Active = true;
+    b.w = Int16Or0(Field(words, 0));
+    b.h = Int16Or0(Field(words, 1));
+    b.x1 = RoundInt16(x - 25);
+    b.y1 = RoundInt16(y - 25);
+    b.x2 = RoundInt16(double(b.w) + b.x1);
+    b.y2 = RoundInt16(double(b.h) + b.y1);
+    b.Bounce1 = b.Bounce2 = 0.5f;
+    b.Crush = false;
+    return b;
+}
+
+bool BodyOfRecord(const std::vector<std::string> &fields, RecordBody &body) {
+    body = RecordBody{};
+    const std::string &cls = Field(fields, 0);
+    if (cls == "enemy_ast") {
+        body.className = Asteroid::kClassName;
+        body.blastProof = Asteroid::kBlastProof;
+        body.explosive = true;
+        // Nothing gives a rock a velocity, and blasts pass it by.
+        body.stays = true;
+        body.randomShape = fields.size() < 4 || fields[3].empty();
+        if (body.randomShape) {
+            for (int s = 1; s <= kAsteroidShapes; ++s)
+                body.radius = std::max(body.radius, AsteroidRadius(std::to_string(s)));
+        } else {
+            body.radius = AsteroidRadius(fields[3]);
+        }
+        return body.radius > 0;  // an unknown shape makes no body
+    }
+    if (cls == "enemy_drone") TakeBodyOf<Drone>(body);
+    else if (cls == "enemy_hunter") TakeBodyOf<Hunter>(body);
+    else if (cls == "enemy_spy") TakeBodyOf<Spy>(body);
+    else if (cls == "enemy_boss") TakeBodyOf<Boss>(body);
+    else if (cls == "enemy_mine") {
+        TakeBodyOf<Mine>(body);
+        body.explosive = true;
+    }
+    else if (cls == "enemy_turret") {
+        TakeBodyOf<Turret>(body);
+        body.blastProof = Turret::kBlastProof;
+        // Its velocity is never set, and blasts pass it by.
+        body.stays = true;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool CheckObjectRecord(const std::vector<std::string> &fields, RecordNeeds &needs,
@@ -230,16 +288,7 @@ void SpawnObject(const std::string &className, float x, float y,
     } else if (cls == "block") {
         const int16_t index = AppendBlock();
         if (index < 0) return;
-        Block &b = World.Blocks[index];
-        b.Active = true;
-        b.w = Int16Or0(word(0));
-        b.h = Int16Or0(word(1));
-        b.x1 = RoundInt16(x - 25);
-        b.y1 = RoundInt16(y - 25);
-        b.x2 = RoundInt16(double(b.w) + b.x1);
-        b.y2 = RoundInt16(double(b.h) + b.y1);
-        b.Bounce1 = b.Bounce2 = 0.5f;
-        b.Crush = false;
+        World.Blocks[index] = BlockOfRecord(x, y, fields);
     } else if (cls == "enemy_ast") {
         const std::string data = fields.size() >= 4 ? param : std::string();
         SpawnActor(std::make_unique<Asteroid>(), x, y, data);

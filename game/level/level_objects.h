@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/sim/level_state.h"
+
 namespace starvane {
 
 extern const char *const kAboutText;
@@ -27,6 +29,22 @@ struct RecordNeeds {
 // position, already known to be numbers): false with the problem in Russian.
 bool CheckObjectRecord(const std::vector<std::string> &fields, RecordNeeds &needs,
                        std::string &problem);
+
+// The block a "block" record lays.
+Block BlockOfRecord(float x, float y, const std::vector<std::string> &fields);
+
+// The body a record's object starts with, for checks that need its size.
+struct RecordBody {
+    std::string className;    // what triggers count it by
+    float radius = 0;         // of a random asteroid shape: the largest shape's
+    bool randomShape = false;
+    bool blastProof = false;  // blasts neither push nor hurt it
+    bool explosive = false;   // a wall sets it off
+    bool stays = false;       // never moves from where it is laid
+};
+
+// False for records whose object has no body.
+bool BodyOfRecord(const std::vector<std::string> &fields, RecordBody &body);
 
 // Creates what the record describes. The record must have passed the check.
 void SpawnObject(const std::string &className, float x, float y,

@@ -29,9 +29,9 @@ void SetHull(int i, const char *name, float strength, float mass, float maxSpeed
     Hulls[i] = {name, base, strength, 0, 0, 0, mass, maxSpeed};
 }
 
-void SetWeapon(int i, const char *name, int16_t price, const char *image, float speed, float damage,
-               float energy, float interval) {
-    Weapons[i] = {name, price, LoadImage(image), false, 0, speed, damage, energy, 0, interval, false, 0, 0};
+void SetWeapon(WeaponRecord &w, PictureLoader load, const char *name, int16_t price, const char *image,
+               float speed, float damage, float energy, float interval) {
+    w = {name, price, load(image), false, 0, speed, damage, energy, 0, interval, false, 0, 0};
 }
 
 // A stored index that names no item would divide by zero in FitShip or read
@@ -44,6 +44,22 @@ void CheckFitted(const char *key, int16_t &index, const Record (&catalogue)[kCat
 }
 
 }  // namespace
+
+void FillWeapons(WeaponRecord (&list)[kCatalogueSize], PictureLoader load) {
+    for (auto &r : list) r = WeaponRecord();
+    SetWeapon(list[0], load, "Пулемёт", 225, "Bullets/Red.png", 1200, 3, 4, 0.1f);
+    SetWeapon(list[1], load, "Миниган", 500, "Bullets/Red.png", 1200, 3, 6, 0.05f);
+    SetWeapon(list[2], load, "Ракеты", 600, "Bullets/rocket.png", 600, 40, 12, 0.5f);
+    list[2].oriented = true;
+    list[2].bulletKind = 1;
+    SetWeapon(list[3], load, "Бомбы", 800, "Bullets/bomb.png", 300, 500, 30, 1.5f);
+    list[3].isBomb = true;
+    list[3].blastPush = 4000;
+    list[3].blastRadius = 150;
+    SetWeapon(list[4], load, "Лазер", 1200, "Bullets/blast.png", 600, 12, 6, 0.2f);
+    list[4].oriented = true;
+    list[4].bulletKind = 2;
+}
 
 void BuildCatalogue() {
     for (auto &r : Hulls) r = HullRecord();
@@ -67,18 +83,7 @@ void BuildCatalogue() {
         h.price = RoundInt16(std::nearbyint(price / 25.0) * 25);
     }
 
-    SetWeapon(0, "Пулемёт", 225, "Bullets/Red.png", 1200, 3, 4, 0.1f);
-    SetWeapon(1, "Миниган", 500, "Bullets/Red.png", 1200, 3, 6, 0.05f);
-    SetWeapon(2, "Ракеты", 600, "Bullets/rocket.png", 600, 40, 12, 0.5f);
-    Weapons[2].oriented = true;
-    Weapons[2].bulletKind = 1;
-    SetWeapon(3, "Бомбы", 800, "Bullets/bomb.png", 300, 500, 30, 1.5f);
-    Weapons[3].isBomb = true;
-    Weapons[3].blastPush = 4000;
-    Weapons[3].blastRadius = 150;
-    SetWeapon(4, "Лазер", 1200, "Bullets/blast.png", 600, 12, 6, 0.2f);
-    Weapons[4].oriented = true;
-    Weapons[4].bulletKind = 2;
+    FillWeapons(Weapons, LoadImage);
 
     Engines[0] = {"Реактивный", 150, 3000, 3};
     Engines[1] = {"Импульсный", 600, 6000, 15};

@@ -69,6 +69,11 @@ extern EngineRecord CurEngine;
 extern ShieldRecord CurShield;
 extern GeneratorRecord CurGenerator;
 
+// The weapons the shop sells, into list; load gives each picture's slot, so
+// that the list can be read without loading pictures.
+using PictureLoader = int16_t (*)(const std::string &path);
+void FillWeapons(WeaponRecord (&list)[kCatalogueSize], PictureLoader load);
+
 // Fills the catalogues (pictures through LoadImage), replaces a stored fitted
 // index that names no item by 0 and copies the current records.
 void BuildCatalogue();

@@ -120,6 +120,186 @@ INSTANTIATE_TEST_SUITE_P(
                    "outside the first scroll window"}),
     [](const testing::TestParamInfo<BrokenCase> &info) { return NameOf(info.param.what); });
 
+// Fixtures for the three rules below, each a broken level next to a close
+// one that passes; problem is null for the one that passes.
+struct RuleCase {
+    const char *what;
+    std::vector<std::string> records;
+    std::vector<std::string> rows;
+    const char *problem;
+};
+
+void PrintTo(const RuleCase &c, std::ostream *os) { *os << c.what; }
+
+class LevelCheckRules : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(LevelCheckRules, RefuseTheFaultAndNothingElse) {
+    const RuleCase &c = GetParam();
+    const LevelCheck check = CheckLevel(Level(c.records, c.rows.empty() ? kRoom : c.rows));
+    ASSERT_TRUE(check.parsed) << LevelErrorMessage(c.what, check.parseError);
+    if (c.problem) {
+        EXPECT_TRUE(Mentions(check, c.problem)) << FormatLevelCheck(c.what, check);
+        EXPECT_EQ(check.problems.size(), 1u) << FormatLevelCheck(c.what, check);
+    } else {
+        EXPECT_TRUE(check.Ok()) << FormatLevelCheck(c.what, check);
+    }
+}
+
+// Bodies against walls when the level loads, by the game's contact test:
+// touching counts, except at a corner, where the game wants the corner
+// strictly inside the circle.
+INSTANTIATE_TEST_SUITE_P(
+    BodiesClearOfWalls, LevelCheckRules,
+    testing::Values(
+        RuleCase{"a drone touching a block record", {kStart, kExit, "block|175|75|10 10", "enemy_drone|155|85|0"}, {},
+                 "line 5: body in a wall: the enemy_drone (radius 25) at (155, 85), in cell (column 3, row 1), "
+                 "touches the \"block\" record on line 4 when the level loads: the game shoves it out"},
+        RuleCase{"a drone a pixel below a block record", {kStart, kExit, "block|175|75|10 10", "enemy_drone|155|86|0"},
+                 {}, nullptr},
+        RuleCase{"a drone reaching past a block's corner", {kStart, kExit, "block|175|75|10 10", "enemy_drone|175|79|0"},
+                 {}, "touches the \"block\" record on line 4"},
+        RuleCase{"a drone exactly its radius from a block's corner",
+                 {kStart, kExit, "block|175|75|10 10", "enemy_drone|175|80|0"}, {}, nullptr},
+        RuleCase{"a hunter touching a closed gate",
+                 {kStart, kExit, "gate|75|175|100 L d", "trigger|50|50|100 100 d player>0", "enemy_hunter|190|125|0"},
+                 {}, "touches the closed gate \"d\" (line 4)"},
+        RuleCase{"a hunter a pixel clear of a closed gate",
+                 {kStart, kExit, "gate|75|175|100 L d", "trigger|50|50|100 100 d player>0", "enemy_hunter|191|125|0"},
+                 {}, nullptr},
+        RuleCase{"a mine touching the wall", {kStart, kExit, "enemy_mine|82|125"}, {},
+                 "touches the solid map cell (column 0, row 2) when the level loads: it explodes at once"},
+        RuleCase{"an asteroid touching the wall", {kStart, kExit, "enemy_ast|218|182|5"}, {},
+                 "the asteroid (radius 18) at (218, 182), in cell (column 4, row 3), touches the solid map cell "
+                 "(column 4, row 4) when the level loads: it explodes at once"}),
+    [](const testing::TestParamInfo<RuleCase> &info) { return NameOf(info.param.what); });
+
+// Each body's own radius: the record against the room's left wall (x 50)
+// touches it at x = 50 + radius and is clear a pixel further.
+struct BodySize {
+    const char *record;  // class and, after the position, its parameter
+    const char *param;
+    int32_t radius;
+};
+
+void PrintTo(const BodySize &b, std::ostream *os) { *os << b.record << " " << b.param; }
+
+class BodySizes : public testing::TestWithParam<BodySize> {};
+
+TEST_P(BodySizes, TouchAtTheirRadius) {
+    const BodySize &b = GetParam();
+    const auto at = [&](int32_t x) {
+        std::string record = std::string(b.record) + "|" + std::to_string(x) + "|125";
+        if (*b.param) record += std::string("|") + b.param;
+        return CheckLevel(Level({kStart, kExit, record}, kRoom));
+    };
+    const LevelCheck touching = at(50 + b.radius), clear = at(51 + b.radius);
+    EXPECT_TRUE(Mentions(touching, "touches the solid map cell (column 0, row 2)")) << FormatLevelCheck(b.record, touching);
+    EXPECT_TRUE(clear.Ok()) << FormatLevelCheck(b.record, clear);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, BodySizes,
+    testing::Values(BodySize{"enemy_drone", "0", 25}, BodySize{"enemy_hunter", "0", 40},
+                    BodySize{"enemy_spy", "0", 20}, BodySize{"enemy_boss", "0", 50},
+                    BodySize{"enemy_turret", "0", 30}, BodySize{"enemy_mine", "", 32},
+                    BodySize{"enemy_ast", "1", 70}, BodySize{"enemy_ast", "3", 36}, BodySize{"enemy_ast", "4", 50},
+                    BodySize{"enemy_ast", "5", 18},
+                    // Any shape may come out: it must fit with the largest.
+                    BodySize{"enemy_ast", "", 70}),
+    [](const testing::TestParamInfo<BodySize> &info) {
+        return NameOf(info.param.record) + (*info.param.param ? std::string("Shape") + info.param.param : "Random");
+    });
+
+// A hall over a yard; the door between them in row 4 changes with the case.
+// The trigger watches the hall (50, 50)-(500, 200), a drone inside it.
+std::vector<std::string> Hall(const char *doorRow) {
+    return {"33333333333", "30000000003", "30000000003", "30000000003", doorRow,
+            "30000000003", "30000000003", "33333333333"};
+}
+const std::vector<std::string> kOneCellDoor = Hall("33330333333");   // x 200-250
+const std::vector<std::string> kTwoCellDoor = Hall("33330033333");   // x 200-300
+const std::vector<std::string> kThreeCellDoor = Hall("33330003333"); // x 200-350
+const std::string kHallExit = "exit|300|250|50 50";
+const std::string kYardGate = "gate|475|325|50 L d";  // in the yard's corner, out of the way
+const std::string kHallDrone = "enemy_drone|275|125|0";
+std::vector<std::string> HallRecords(const char *condition, std::vector<std::string> more) {
+    std::vector<std::string> r = {kStart, kHallExit, std::string("trigger|50|50|450 150 d ") + condition};
+    r.insert(r.end(), more.begin(), more.end());
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CountedBodiesStayInTheZone, LevelCheckRules,
+    testing::Values(
+        RuleCase{"a drone behind a one-cell door", HallRecords("enemy_drone<1", {kYardGate, kHallDrone}), kOneCellDoor,
+                 nullptr},
+        RuleCase{"a drone and a two-cell door", HallRecords("enemy_drone<1", {kYardGate, kHallDrone}), kTwoCellDoor,
+                 "line 4: counted body can leave the zone: the trigger fires \"d\" once fewer than 1 enemy_drone are "
+                 "inside its zone (50, 50)-(500, 200), but the enemy_drone of line 6 (radius 25, 50 px across) can "
+                 "leave it alive through the zone's bottom edge (y 200) at x 200-300, 100 px wide"},
+        RuleCase{"a boss behind a two-cell door", HallRecords("enemy_boss<1", {kYardGate, "enemy_boss|275|125|0"}),
+                 kTwoCellDoor, nullptr},
+        // Judged to the pixel: a block narrows the door to 51 or 50 px.
+        RuleCase{"a drone and a door a pixel wider than it",
+                 HallRecords("enemy_drone<1", {kYardGate, kHallDrone, "block|225|225|49 50"}), kTwoCellDoor,
+                 "through the zone's bottom edge (y 200) at x 249-300, 51 px wide"},
+        RuleCase{"a drone and a door as wide as it",
+                 HallRecords("enemy_drone<1", {kYardGate, kHallDrone, "block|225|225|50 50"}), kTwoCellDoor, nullptr},
+        RuleCase{"a door closed by the gate the trigger opens",
+                 HallRecords("enemy_drone<1", {"gate|225|225|150 L d", kHallDrone}), kThreeCellDoor, nullptr},
+        // Open, the gate leaves a 60 px stub: 90 px of the door are free.
+        RuleCase{"a door closed by a gate another trigger opens",
+                 HallRecords("enemy_drone<1",
+                             {"gate|225|225|150 L d", kHallDrone, "trigger|50|250|450 100 d player>0"}),
+                 kThreeCellDoor,
+                 "at x 260-350, 90 px wide; gates other triggers move count as open: \"d\" (line 5)"},
+        RuleCase{"a zone that ends in the open hall",
+                 {kStart, kHallExit, "trigger|50|50|250 150 d enemy_drone<1", kYardGate, "enemy_drone|175|125|0"},
+                 kOneCellDoor, "through the zone's right edge (x 300) at y 50-200, 150 px wide"},
+        RuleCase{"a condition waiting for exactly none", HallRecords("enemy_drone=0", {kYardGate, kHallDrone}),
+                 kTwoCellDoor, "once exactly 0 enemy_drone are inside its zone"},
+        // These fire at once or wait for more: nothing to leave.
+        RuleCase{"a condition waiting for more", HallRecords("enemy_drone>1", {kYardGate, kHallDrone}), kTwoCellDoor,
+                 nullptr},
+        RuleCase{"a drone outside the zone", HallRecords("enemy_drone<1", {kYardGate, "enemy_drone|375|300|0"}),
+                 kTwoCellDoor, nullptr}),
+    [](const testing::TestParamInfo<RuleCase> &info) { return NameOf(info.param.what); });
+
+TEST(LevelCheck, BodiesThatNeverMoveNeedNoClosedZone) {
+    // Both would fit through the door; neither ever moves.
+    const struct {
+        const char *condition, *body;
+    } cases[] = {{"enemy_turret<1", "enemy_turret|275|125|0"}, {"asteroid<1", "enemy_ast|275|125|5"}};
+    for (const auto &c : cases) {
+        const LevelCheck check = CheckLevel(Level(HallRecords(c.condition, {kYardGate, c.body}), kTwoCellDoor));
+        EXPECT_FALSE(Mentions(check, "can leave")) << FormatLevelCheck(c.body, check);
+        EXPECT_TRUE(Mentions(check, "cannot destroy")) << FormatLevelCheck(c.body, check);  // the trigger was looked at
+    }
+}
+
+// A closed room (kRoom) with the gate in a corner and the trigger over it.
+std::vector<std::string> RoomRecords(const char *condition, const char *body) {
+    return {kStart, kExit, "gate|75|175|50 L d", std::string("trigger|50|50|250 150 d ") + condition, body};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GatesOpenToEveryWeapon, LevelCheckRules,
+    testing::Values(
+        RuleCase{"a gate waiting on a turret", RoomRecords("enemy_turret<1", "enemy_turret|175|125|0"), {},
+                 "line 5: gate waits on what a weapon cannot destroy: the trigger opens the gate \"d\" (line 4) once "
+                 "fewer than 1 enemy_turret are inside its zone (50, 50)-(300, 200), but a ship fitted with "
+                 "\"Бомбы\" (bombs) cannot destroy them: blasts pass enemy_turret bodies by"},
+        RuleCase{"a gate waiting on a drone", RoomRecords("enemy_drone<1", "enemy_drone|175|125|0"), {}, nullptr},
+        RuleCase{"a gate waiting on an asteroid", RoomRecords("asteroid<1", "enemy_ast|175|125|4"), {},
+                 "a ship fitted with \"Бомбы\" (bombs) cannot destroy them: blasts pass asteroid bodies by"},
+        RuleCase{"a gate waiting on a mine", RoomRecords("enemy_mine<1", "enemy_mine|175|125"), {}, nullptr},
+        // No turret inside: the gate opens at once.
+        RuleCase{"a gate counting turrets where there are none",
+                 {kStart, kExit, "gate|75|175|50 L d", "trigger|50|50|100 150 d enemy_turret<1",
+                  "enemy_turret|225|125|0"},
+                 {}, nullptr}),
+    [](const testing::TestParamInfo<RuleCase> &info) { return NameOf(info.param.what); });
+
 TEST(LevelCheck, GatesCountAsOpenForTheWayToTheExit) {
     // The gate's bar closes the whole room between the start and the exit.
     const LevelCheck check = CheckLevel(Level({kStart, "exit|250|200|50 50", "gate|75|175|300 L d",

@@ -32,7 +32,10 @@ struct LevelCheck {
 // Parses fileBytes with the loader's parser and, if it passes, runs the
 // sense checks: a start point outside every block, an exit reachable from it
 // over passable cells with every gate open, every gate opened by some
-// trigger and every trigger's target a gate.
+// trigger and every trigger's target a gate; no enemy or asteroid touching a
+// solid cell, a block or a closed gate when the level loads; no body a
+// trigger waits to see die able to fly out of the trigger's zone; no gate
+// waiting on bodies one of the shop's weapons cannot destroy.
 LevelCheck CheckLevel(const std::string &fileBytes);
 
 // The report printed for one file.

@@ -103,6 +103,34 @@ TEST_F(LevelObjects, PatchKindsDifferInLayerAndCopy) {
     EXPECT_EQ(World.PatchList[1].y, 75);
 }
 
+// The level checker sizes bodies by BodyOfRecord: it must tell the body
+// the record's Spawn really makes.
+TEST_F(LevelObjects, BodyOfRecordTellsTheBodyTheSpawnMakes) {
+    const std::vector<std::vector<std::string>> records = {
+        {"enemy_drone", "100", "100", "0"}, {"enemy_hunter", "100", "100", "0"}, {"enemy_spy", "100", "100", "0"},
+        {"enemy_boss", "100", "100", "0"},  {"enemy_turret", "100", "100", "0"}, {"enemy_mine", "100", "100"},
+        {"enemy_ast", "100", "100", "1"},   {"enemy_ast", "100", "100", "5"},    {"enemy_ast", "100", "100"}};
+    for (const auto &fields : records) {
+        RecordBody facts;
+        ASSERT_TRUE(BodyOfRecord(fields, facts)) << fields[0];
+        MustLoad(Level({Join(fields, "|")}, rows));
+        const Body *made = nullptr;
+        for (const Body &b : World.Bodies)
+            if (b.InUse()) made = &b;
+        ASSERT_NE(made, nullptr) << fields[0];
+        const std::string what = Join(fields, "|");
+        EXPECT_EQ(made->ClassName, facts.className) << what;
+        EXPECT_EQ(made->BlastProof, facts.blastProof) << what;
+        EXPECT_EQ(made->Explosive, facts.explosive) << what;
+        EXPECT_EQ(facts.randomShape, fields.size() == 3 && fields[0] == "enemy_ast") << what;
+        if (facts.randomShape) EXPECT_LE(made->Radius, facts.radius) << what;
+        else EXPECT_EQ(made->Radius, facts.radius) << what;
+    }
+    RecordBody none;
+    EXPECT_FALSE(BodyOfRecord({"gate", "100", "100", "200 L d"}, none));
+    EXPECT_FALSE(BodyOfRecord({"enemy_ast", "100", "100", "9"}, none));  // no such shape, no body
+}
+
 TEST_F(LevelObjects, AboutShowsTheCreditsWhileLoading) {
     testing::internal::CaptureStdout();
     MustLoad(Level({"about|0|0", "Info_start|5|5"}, rows));
