@@ -194,7 +194,9 @@ def level1():
         L.patch("pipev", 61, r, "patch3")
     L.rec("mg", px(51), px(27), "4")
     L.rec("gate", px(51), px(27), "270 L door1")
-    L.rec("trigger", C * 49, C * 33, "650 700 door1 enemy_drone<1")
+    # The door waits for every drone of the station: a zone of the gate hall
+    # alone would let a drone fly out of it alive and open the door.
+    L.rec("trigger", C * 1, C * 28, "3050 950 door1 enemy_drone<1")
     L.patch("arrow", 53, 25); L.patch("arrow", 54, 25)
 
     # Field decals and the dock.
