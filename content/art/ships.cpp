@@ -234,23 +234,35 @@ Art TurretBase() {
 }
 
 Art Mine() {
-    // 32 x 32: the game draws it unturned at its centre - 16.
+    // 32 x 32: the game draws it unturned at its centre - 16. Floating over
+    // any floor, so a dark rim round the whole spiked outline, a red shell no
+    // floor has and a white-hot charge in the middle.
     const int size = 32;
     const float cx = 16, cy = 16;
     Canvas cv(size, size);
-    for (int i = 0; i < 8; ++i) {
-        Vec a = Rotate({8, 0}, float(i) * kPi / 4), b = Rotate({15, 0}, float(i) * kPi / 4);
-        cv.Part(Capsule({cx + a.x, cy + a.y}, {cx + b.x, cy + b.y}, 1.5f), Metal(pal::kGunmetal, 51),
-                Rounded(1.5f, 4));
-        cv.Part(Circle(cx + b.x, cy + b.y, 1.2f), pal::kEnemyYellow, Dome(1.2f, 4.5f));
-    }
-    cv.Part(Circle(cx, cy, 10.5f),
+    // The straight spikes stop short of the picture's edge, the diagonal ones
+    // reach further: the rim has to fit inside 32 px.
+    auto tip = [=](int i) { return Rotate({i % 2 ? 13.2f : 12.4f, 0}, float(i) * kPi / 4); };
+    auto spike = [=](int i) {
+        Vec a = Rotate({9, 0}, float(i) * kPi / 4), b = tip(i);
+        return Capsule({cx + a.x, cy + a.y}, {cx + b.x, cy + b.y}, 1.6f);
+    };
+    Sdf spikes = spike(0);
+    for (int i = 1; i < 8; ++i)
+        spikes = Union(spikes, spike(i));
+    Sdf shell = Circle(cx, cy, 10);
+    cv.Part(Grow(Union(spikes, shell), 1.3f), pal::kShotRim, Flat(1));
+    cv.Part(spikes, Metal(Hex(0xB4BAC4), 51), Rounded(1.6f, 4));
+    for (int i = 0; i < 8; ++i)
+        cv.Part(Circle(cx + tip(i).x, cy + tip(i).y, 1.5f), Glow(pal::kShotPink, 1), Dome(1.5f, 4.5f));
+    cv.Part(shell,
             [=](float x, float y, float inside) {
-                Color c = inside > 2.5f && inside < 4.5f ? pal::kEnemyRed : pal::kGunmetalDark;
-                return Metal(c, 52)(x, y, inside);
+                // A dark seam ring splits the red shell.
+                Color c = inside > 3.4f && inside < 4.6f ? pal::kGunmetalDark : Hex(0xE2281E);
+                return Metal(c, 52, 0.05f)(x, y, inside);
             },
-            Dome(10.5f, 7));
-    cv.Part(Circle(cx, cy, 3), Glow(pal::kEnemyEye, 2), Flat(0.5f), Mode::Add);
+            Dome(10, 7));
+    cv.Part(Circle(cx, cy, 3.6f), Glow(pal::kShotHot, 2.6f), Flat(0.5f), Mode::Add);
     return cv.Resolve();
 }
 
