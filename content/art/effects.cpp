@@ -53,7 +53,21 @@ Art Spark(int size) {
 
 Art ExplosionGlow() { return Glow(20, Hex(0xFFB060), 0.75f); }
 
-Art BulletGlow() { return Glow(20, Hex(0xFFE0B0), 0.45f); }
+Art BulletGlow() {
+    // Light where the shot is, not a halo round it: the light buffer also
+    // multiplies the shot, and a shot drawn by its corner (the round ones) has
+    // its core 4 px from the centre. So full light out to there, then a fall.
+    const int size = 20;
+    const Color tint = Hex(0xFFF0DC);
+    Art art{Image(size, size), {}};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float r = std::hypot(float(x) + 0.5f - 10, float(y) + 0.5f - 10) / 10;
+            float v = 0.5f * (1 - Smoothstep(0.45f, 0.95f, r));
+            art.colour.at(x, y) = Pack({tint.r * v, tint.g * v, tint.b * v, v});
+        }
+    return art;
+}
 
 Art Smoke() { return Dot(5, Hex(0x9A9A9C), Hex(0x707074), Hex(0x4E4E52)); }
 

@@ -50,10 +50,14 @@ constexpr Color kNebulaViolet = Hex(0x5A2470);
 constexpr Color kNebulaTeal = Hex(0x14606A);
 constexpr Color kStar = Hex(0xF4F6FF);
 
-// Shots, effects and the interface.
+// Shots, effects and the interface. Every shot has a hot core, a colour no
+// floor has and a near-black rim: the core carries it over dark floors, the
+// rim over bright ones.
 constexpr Color kShotRed = Hex(0xFF3A24);
 constexpr Color kShotHot = Hex(0xFFF4D0);
-constexpr Color kLaser = Hex(0x40FFD0);
+constexpr Color kShotPink = Hex(0xFF2EB8);
+constexpr Color kShotRim = Hex(0x120A0E);
+constexpr Color kLaser = Hex(0x30EEFF);
 constexpr Color kFire = Hex(0xFF8A20);
 constexpr Color kFireHot = Hex(0xFFE890);
 constexpr Color kShield = Hex(0x40B0FF);

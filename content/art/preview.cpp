@@ -1,7 +1,7 @@
 // Looking at the art: a contact sheet of every picture (colour, its normal
 // map lit from the upper left, and the two multiplied), and a mock scene
 // that lays out a small map with the game's own rules (edge masks, corner
-// patches, chunk and actor lighting) under a few ships.
+// patches, chunk and actor lighting) under a few ships and their shots.
 #include "content/art/preview.h"
 
 #include "platform/platform.h"
@@ -290,6 +290,64 @@ Image ScenePreview(const std::vector<Picture> &pictures) {
                 frame.at(X, Y) = Pack(WithAlpha(Mix(d, s, s.a), 1));
                 if (level >= 1)
                     lightBuf[size_t(Y) * W + size_t(X)] = std::min(light, 255.0f);
+            }
+    }
+    // Shots over every kind of floor, drawn as the game draws them: their
+    // glow added into the light buffer, the picture blended over the scene,
+    // turned ones on a 20 x 20 square without smoothing, round ones by their
+    // corner, bombs centred and without a glow.
+    struct Shot {
+        std::string name;
+        float x, y, angle;
+    };
+    const std::vector<Shot> shots = {
+        {"Bullets/white.png", 350, 400, 2.4f},  {"Bullets/white.png", 322, 374, 2.4f},  // deck
+        {"Bullets/blast.png", 470, 350, 2.0f},  {"Bullets/bomb.png", 515, 330, 0},
+        {"Bullets/Red.png", 215, 128, 0},       {"Bullets/Red.png", 190, 104, 0},       // rock
+        {"Bullets/rocket.png", 150, 205, 0.8f}, {"Bullets/white.png", 400, 245, 0},     // space
+        {"Bullets/rocket.png", 640, 260, 2.6f}, {"Bullets/bomb.png", 330, 40, 0},
+        {"Bullets/blast.png", 560, 80, 3.4f},   {"Bullets/white.png", 600, 128, 0},     // walls
+        {"Bullets/rocket.png", 690, 190, 4.0f},
+    };
+    const Image &glow = *img["Misc/Bback.png"];
+    auto blend = [&](int X, int Y, uint32_t p) {
+        if (X < 0 || Y < 0 || X >= W || Y >= H)
+            return;
+        Color s = Unpack(p), d = Unpack(frame.at(X, Y));
+        frame.at(X, Y) = Pack(WithAlpha(Mix(d, s, s.a), 1));
+    };
+    for (const Shot &s : shots) {
+        const Image &pic = *img[s.name];
+        int x = int(s.x), y = int(s.y);
+        bool bomb = s.name == "Bullets/bomb.png", turned = pic.w > 6 && !bomb;
+        if (bomb) {
+            for (int j = 0; j < pic.h; ++j)
+                for (int i = 0; i < pic.w; ++i)
+                    blend(x - pic.w / 2 + i, y - pic.h / 2 + j, pic.at(i, j));
+            continue;
+        }
+        for (int j = 0; j < glow.h; ++j)
+            for (int i = 0; i < glow.w; ++i) {
+                int X = x - 10 + i, Y = y - 10 + j;
+                if (X >= 0 && Y >= 0 && X < W && Y < H) {
+                    float &l = lightBuf[size_t(Y) * W + size_t(X)];
+                    l = std::min(255.0f, l + float((glow.at(i, j) >> 16) & 255));
+                }
+            }
+        if (!turned) {
+            for (int j = 0; j < pic.h; ++j)
+                for (int i = 0; i < pic.w; ++i)
+                    blend(x + i, y + j, pic.at(i, j));
+            continue;
+        }
+        float c = std::cos(s.angle), sn = std::sin(s.angle);
+        for (int v = 0; v < 20; ++v)
+            for (int u = 0; u < 20; ++u) {
+                float du = float(u) + 0.5f - 10, dv = float(v) + 0.5f - 10;
+                int ix = int(std::floor(c * du + sn * dv + float(pic.w / 2)));
+                int iy = int(std::floor(-sn * du + c * dv + float(pic.h / 2)));
+                if (ix >= 0 && iy >= 0 && ix < pic.w && iy < pic.h)
+                    blend(x - 10 + u, y - 10 + v, pic.at(ix, iy));
             }
     }
     for (size_t i = 0; i < frame.px.size(); ++i)

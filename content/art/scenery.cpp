@@ -100,15 +100,18 @@ Art Scenery(Decal decal) {
         return cv.Resolve();
     }
     case Decal::Lamp: {
+        // A floor light: a square fitting with a caged lens, so that it reads
+        // as a fitting and not as an eye.
         Canvas cv(50, 50);
-        cv.Part(Circle(25, 25, 10), Painted(Hex(0x4E5560), 104), Bevel(2.5f, 3));
+        cv.Part(Rect(14, 14, 36, 36, 3), Painted(Hex(0x4E5560), 104), Bevel(2.5f, 3));
         cv.Part(Circle(25, 25, 6.5f), [](float, float, float inside) {
             return Mix(pal::kLampWarm, Hex(0xFFFFFF), Clamp(inside / 5, 0.0f, 0.8f));
         }, Dome(6.5f, 3), Mode::Add);
-        for (int i = 0; i < 4; ++i) {
-            Vec p = Rotate({8.3f, 0}, kPi / 4 + float(i) * kPi / 2);
-            Rivet(cv, 25 + p.x, 25 + p.y);
-        }
+        for (float d : {-3.0f, 0.0f, 3.0f})
+            cv.Part(Capsule({25 + d, 18}, {25 + d, 32}, 0.6f), Hex(0x2E333A), Flat(4));
+        for (float x : {17.5f, 32.5f})
+            for (float y : {17.5f, 32.5f})
+                Rivet(cv, x, y);
         return cv.Resolve();
     }
     case Decal::Hazard: {
@@ -135,14 +138,39 @@ Art Scenery(Decal decal) {
         return cv.Resolve();
     }
     case Decal::Antenna: {
+        // A directional aerial on a lattice mast, seen from above: straight
+        // bars on a square plate. Nothing round, nothing red, no light, so it
+        // reads as a fitting and not as a drone.
         Canvas cv(50, 50);
-        cv.Part(Rect(22, 22, 44, 28, 2), Painted(Hex(0x6A727E), 108), Bevel(1.5f, 3));
-        cv.Part(Circle(20, 25, 15), [](float x, float y, float inside) {
-            float r = std::hypot(x - 20, y - 25);
-            Color c = std::fabs(std::fmod(r, 5.0f) - 2.5f) < 0.4f ? Hex(0x9CA4B0) : Hex(0xC8CED6);
-            return inside < 1 ? Shade(c, 0.7f) : c;
-        }, [](float inside) { return 2 + 4 * (1 - Clamp(inside / 15, 0.0f, 1.0f)); });
-        cv.Part(Circle(20, 25, 2.2f), pal::kLampRed, Dome(2.2f, 3), Mode::Add);
+        cv.Part(Rect(14, 14, 36, 36, 1.5f), Painted(Hex(0x6A727E), 108), Bevel(1.5f, 2));
+        for (float x : {17.0f, 33.0f})
+            for (float y : {17.0f, 33.0f})
+                Rivet(cv, x, y);
+        // The mast's lattice: a square frame braced corner to corner.
+        const Color strut = Hex(0x98A0AC);
+        for (Vec e : {Vec{19, 19}, Vec{31, 31}}) {
+            cv.Part(Capsule({19, e.y}, {31, e.y}, 0.8f), strut, Rounded(0.8f, 3));
+            cv.Part(Capsule({e.x, 19}, {e.x, 31}, 0.8f), strut, Rounded(0.8f, 3));
+        }
+        cv.Part(Capsule({19, 19}, {31, 31}, 0.7f), strut, Rounded(0.7f, 3));
+        cv.Part(Capsule({31, 19}, {19, 31}, 0.7f), strut, Rounded(0.7f, 3));
+        // Its shadow falls to the lower right, away from the level lights.
+        auto aerial = [](float dx, float dy, float grow) {
+            Sdf boom = Capsule({4 + dx, 25 + dy}, {46 + dx, 25 + dy}, 1.4f + grow);
+            const float xs[] = {6, 14, 24, 33, 42}, half[] = {15, 12.5f, 11, 9.5f, 8};
+            for (int i = 0; i < 5; ++i)
+                boom = Union(boom, Capsule({xs[i] + dx, 25 - half[i] + dy}, {xs[i] + dx, 25 + half[i] + dy},
+                                           1.05f + grow));
+            return boom;
+        };
+        cv.Paint(aerial(2, 2, 0.3f), WithAlpha(Hex(0x0A0C10), 0.45f));
+        // Dark rods, lit along their ridge: the deck under them is light.
+        cv.Part(aerial(0, 0, 0), [](float x, float y, float inside) {
+            return Painted(Mix(Hex(0x40464E), Hex(0x9AA2AC), Smoothstep(0.45f, 0.9f, inside)), 109)(x, y, inside);
+        }, Rounded(1, 5));
+        // The feed box on the driven element, and its cable down the mast.
+        cv.Part(Rect(12, 22.5f, 16, 27.5f, 0.8f), Painted(Hex(0x4A5058), 110), Bevel(0.8f, 6));
+        cv.Part(Capsule({14, 27.5f}, {25, 33}, 0.6f), Hex(0x22262C), Flat(4));
         return cv.Resolve();
     }
     case Decal::Pad: {

@@ -205,52 +205,69 @@ Art TurretHead() {
 }
 
 Art TurretBase() {
-    // Lies on the map, under the head: an armoured ring bolted to the floor.
+    // Lies on the map under the head and stays there when the head is shot
+    // away: a plain bolted mount in the floor's own steel, with an empty
+    // bearing ring. Nothing on it may look armed: no red, no hazard paint,
+    // nothing long enough to be a barrel.
     const int size = 50;
     const float cx = 25, cy = 25;
     Canvas cv(size, size);
     std::vector<Vec> octagon;
     for (int i = 0; i < 8; ++i)
         octagon.push_back(Rotate({23.5f, 0}, kPi / 8 + float(i) * kPi / 4));
-    Sdf plate = Polygon(Place(octagon, cx, cy));
-    cv.Part(plate,
-            [=](float x, float y, float inside) {
-                float r = std::hypot(x - cx, y - cy);
-                Color c = pal::kGunmetal;
-                if (r > 14.5f && r < 19) {
-                    float a = std::atan2(y - cy, x - cx);
-                    c = std::fmod(a + 10 * kPi, kPi / 4) < kPi / 8 ? pal::kHazardYellow : pal::kHazardBlack;
-                }
-                return Metal(c, 41)(x, y, inside);
-            },
-            Bevel(3, 4));
+    cv.Part(Polygon(Place(octagon, cx, cy)), Metal(Hex(0x8C9299), 41, 0.05f), Bevel(3, 4));
     for (int i = 0; i < 8; ++i) {
-        Vec p = Rotate({21, 0}, float(i) * kPi / 4);
-        cv.Part(Circle(cx + p.x, cy + p.y, 1.3f), Hex(0xA0A4AC), Dome(1.3f, 1), Mode::Add);
+        Vec p = Rotate({19.5f, 0}, kPi / 8 + float(i) * kPi / 4);
+        cv.Part(Circle(cx + p.x, cy + p.y, 1.6f), Hex(0xBCC2CA), Dome(1.6f, 1.2f), Mode::Add);
     }
-    // The socket the head turns in.
-    cv.Part(Circle(cx, cy, 14), Metal(pal::kGunmetalDark, 42), Bevel(2, 2), Mode::Carve);
+    // The bearing ring, raised, with the bolt holes the head was held by.
+    cv.Part(Subtract(Circle(cx, cy, 14.5f), Circle(cx, cy, 10.5f)), Metal(Hex(0xA4AAB2), 42, 0.05f),
+            Rounded(1.5f, 1.2f), Mode::Add);
+    for (int i = 0; i < 12; ++i) {
+        Vec p = Rotate({12.5f, 0}, float(i) * kPi / 6);
+        cv.Part(Circle(cx + p.x, cy + p.y, 0.8f), Hex(0x2A2E34), Flat(0.6f), Mode::Carve);
+    }
+    // The empty well, sooty from the head going up.
+    cv.Part(Circle(cx, cy, 10.5f),
+            [=](float x, float y, float inside) {
+                float soot = Fbm(x / 4, y / 4, 3, 0, 43);
+                Color c = Mix(Hex(0x686E76), Hex(0x3A3E44), Clamp(inside / 6, 0.0f, 1.0f) * (0.5f + 0.5f * soot));
+                return inside < 0.8f ? Shade(c, 0.7f) : c;
+            },
+            Bevel(1.5f, 1.5f), Mode::Carve);
     return cv.Resolve();
 }
 
 Art Mine() {
-    // 32 x 32: the game draws it unturned at its centre - 16.
+    // 32 x 32: the game draws it unturned at its centre - 16. Floating over
+    // any floor, so a dark rim round the whole spiked outline, a red shell no
+    // floor has and a white-hot charge in the middle.
     const int size = 32;
     const float cx = 16, cy = 16;
     Canvas cv(size, size);
-    for (int i = 0; i < 8; ++i) {
-        Vec a = Rotate({8, 0}, float(i) * kPi / 4), b = Rotate({15, 0}, float(i) * kPi / 4);
-        cv.Part(Capsule({cx + a.x, cy + a.y}, {cx + b.x, cy + b.y}, 1.5f), Metal(pal::kGunmetal, 51),
-                Rounded(1.5f, 4));
-        cv.Part(Circle(cx + b.x, cy + b.y, 1.2f), pal::kEnemyYellow, Dome(1.2f, 4.5f));
-    }
-    cv.Part(Circle(cx, cy, 10.5f),
+    // The straight spikes stop short of the picture's edge, the diagonal ones
+    // reach further: the rim has to fit inside 32 px.
+    auto tip = [=](int i) { return Rotate({i % 2 ? 13.2f : 12.4f, 0}, float(i) * kPi / 4); };
+    auto spike = [=](int i) {
+        Vec a = Rotate({9, 0}, float(i) * kPi / 4), b = tip(i);
+        return Capsule({cx + a.x, cy + a.y}, {cx + b.x, cy + b.y}, 1.6f);
+    };
+    Sdf spikes = spike(0);
+    for (int i = 1; i < 8; ++i)
+        spikes = Union(spikes, spike(i));
+    Sdf shell = Circle(cx, cy, 10);
+    cv.Part(Grow(Union(spikes, shell), 1.3f), pal::kShotRim, Flat(1));
+    cv.Part(spikes, Metal(Hex(0xB4BAC4), 51), Rounded(1.6f, 4));
+    for (int i = 0; i < 8; ++i)
+        cv.Part(Circle(cx + tip(i).x, cy + tip(i).y, 1.5f), Glow(pal::kShotPink, 1), Dome(1.5f, 4.5f));
+    cv.Part(shell,
             [=](float x, float y, float inside) {
-                Color c = inside > 2.5f && inside < 4.5f ? pal::kEnemyRed : pal::kGunmetalDark;
-                return Metal(c, 52)(x, y, inside);
+                // A dark seam ring splits the red shell.
+                Color c = inside > 3.4f && inside < 4.6f ? pal::kGunmetalDark : Hex(0xE2281E);
+                return Metal(c, 52, 0.05f)(x, y, inside);
             },
-            Dome(10.5f, 7));
-    cv.Part(Circle(cx, cy, 3), Glow(pal::kEnemyEye, 2), Flat(0.5f), Mode::Add);
+            Dome(10, 7));
+    cv.Part(Circle(cx, cy, 3.6f), Glow(pal::kShotHot, 2.6f), Flat(0.5f), Mode::Add);
     return cv.Resolve();
 }
 

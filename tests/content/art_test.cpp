@@ -1,12 +1,12 @@
 #include "content/art/catalogue.h"
 #include "content/art/families.h"
+#include "pictures.h"
 #include "platform/platform.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -41,29 +41,9 @@ std::string Bytes(const std::string &file) {
     return s.str();
 }
 
-// Drawing everything takes a moment; the suites share one run.
-const std::vector<Picture> &All() {
-    static const std::vector<Picture> pictures = art::BuildAll();
-    return pictures;
-}
-
-const Image &Find(const std::string &path) {
-    static const std::map<std::string, const Image *> byPath = [] {
-        std::map<std::string, const Image *> m;
-        for (const Picture &p : All())
-            m[p.path] = &p.image;
-        return m;
-    }();
-    auto it = byPath.find(path);
-    if (it == byPath.end()) {
-        ADD_FAILURE() << "no picture " << path;
-        static const Image empty;
-        return empty;
-    }
-    return *it->second;
-}
-
-int Alpha(uint32_t p) { return int(p >> 24); }
+using art_test::All;
+using art_test::Alpha;
+using art_test::Find;
 
 // Directional lighting as the game does it: packed light of length 127,
 // dot product with the biased normal, >> 6.
