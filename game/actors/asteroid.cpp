@@ -74,7 +74,7 @@ void Asteroid::Spawn(int16_t self, float pX, float pY, const std::string &Data) 
     colourImage_ = LoadImage("Ships\\Ast\\Astr" + shape_ + ".png");
     normalImage_ = LoadImage("Ships\\Ast\\Astr" + shape_ + "Norm.png");
     const Sprite &colour = ImageAt(colourImage_);
-    work_.Init(size_, colour.Width(), colour.Height(), BlendMode::Paint);
+    work_ = &SharedLitWork(size_, colour.Width(), colour.Height(), BlendMode::Paint);
 }
 
 void Asteroid::Control(bool &remove) {
@@ -132,7 +132,7 @@ void Asteroid::Redraw() {
     if (Dead || !BodyAlive()) return;
     const Body &b = World.Bodies[body_];
     // The size is even, so the half is whole.
-    DrawLitRotated(World.Lights, work_, ImageAt(colourImage_), ImageAt(normalImage_), b.X, b.Y, size_ / 2, Angle,
+    DrawLitRotated(World.Lights, *work_, ImageAt(colourImage_), ImageAt(normalImage_), b.X, b.Y, size_ / 2, Angle,
                    true);
 }
 

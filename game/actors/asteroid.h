@@ -49,7 +49,7 @@ private:
     int16_t size_ = 0;
     float lastX_ = 0, lastY_ = 0;  // where the body was last seen, for the final puff
     std::string shape_;
-    LitWork work_;
+    LitWork *work_ = nullptr;  // shared with every actor of the same sizes
 };
 
 }  // namespace starvane

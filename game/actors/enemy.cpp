@@ -25,7 +25,7 @@ constexpr int64_t kBulletLife = 5 * platform::kTicksPerSecond;
 Enemy::Enemy(const char *colour, const char *normal, int32_t work)
     : colourImage_(LoadImage(colour)), normalImage_(LoadImage(normal)) {
     const Sprite &c = ImageAt(colourImage_);
-    work_.Init(work, c.Width(), c.Height(), BlendMode::Default);
+    work_ = &SharedLitWork(work, c.Width(), c.Height(), BlendMode::Default);
 }
 
 void Enemy::CreateOwnBody(int16_t slot, float x, float y, float radius, const char *className) {
@@ -97,7 +97,7 @@ bool Enemy::FireBullet(float speed, int16_t image, float damage, int16_t trail, 
 void Enemy::LitRedraw(int32_t half, bool stopWhenUnlit) {
     if (!HasBody()) return;
     const Body &me = Own();
-    DrawLitRotated(World.Lights, work_, ImageAt(colourImage_), ImageAt(normalImage_), me.X, me.Y, half, FacingAngle,
+    DrawLitRotated(World.Lights, *work_, ImageAt(colourImage_), ImageAt(normalImage_), me.X, me.Y, half, FacingAngle,
                    stopWhenUnlit);
 }
 

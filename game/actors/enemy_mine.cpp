@@ -19,7 +19,7 @@ Mine::Mine()
       normalImage_(LoadImage("Ships\\MineNorm.png")),
       glowImage_(LoadImage("Ships\\MineBack.png")) {
     const Sprite &c = ImageAt(colourImage_);
-    work_.Init(100, c.Width(), c.Height(), BlendMode::Default);
+    work_ = &SharedLitWork(100, c.Width(), c.Height(), BlendMode::Default);
 }
 
 void Mine::Spawn(int16_t self, float pX, float pY, const std::string &) {
@@ -83,9 +83,9 @@ void Mine::Redraw() {
     const double reach = std::max(50.0, 22.0 + std::max(glow.Width(), glow.Height()));
     if (!MayReachScreen(double(CameraX) + me.X - reach, double(CameraY) + me.Y - reach, 2 * reach, 2 * reach))
         return;
-    work_.a.Draw(ImageAt(normalImage_), 0, 0, BlendMode::Paint);
-    if (!DrawLitSprite(World.Lights, work_.a, work_.b, work_.c, colour, me.X, me.Y, 50, 50, 0)) return;
-    work_.b.ClearBuffer(0);
+    work_->a.Draw(ImageAt(normalImage_), 0, 0, BlendMode::Paint);
+    if (!DrawLitSprite(World.Lights, work_->a, work_->b, work_->c, colour, me.X, me.Y, 50, 50, 0)) return;
+    work_->b.ClearBuffer(0);
     BackBuffer.Draw(colour, RoundInt32(double(CameraX) + me.X - 16), RoundInt32(double(CameraY) + me.Y - 16), BlendMode::AlphaBlend);
     static const int kCorners[4][2] = {{-22, -22}, {22, -22}, {22, 22}, {-22, 22}};
     for (const auto &c : kCorners)

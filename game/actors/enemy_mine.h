@@ -34,7 +34,7 @@ public:
 private:
     int16_t body_ = -1;
     int16_t colourImage_ = 0, normalImage_ = 0, glowImage_ = 0;
-    LitWork work_;
+    LitWork *work_ = nullptr;  // shared with every actor of the same sizes
 };
 
 }  // namespace starvane

@@ -218,7 +218,7 @@ void ImpactShip(float impact, float vx, float vy, float x, float y, int16_t body
 
 PlayerShip::PlayerShip() : colourImage_(CurHull.image), normalImage_(CurHull.normalMap) {
     const Sprite &normal = ImageAt(normalImage_);
-    work_.Init(150, normal.Width(), normal.Height(), BlendMode::Default);
+    work_ = &SharedLitWork(150, normal.Width(), normal.Height(), BlendMode::Default);
 }
 
 void PlayerShip::Spawn(int16_t self, float pX, float pY, const std::string &) {
@@ -272,7 +272,7 @@ void PlayerShip::Control(bool &remove) {
 
 void PlayerShip::Redraw() {
     const Body &s = World.Bodies[body_];
-    DrawLitRotated(World.Lights, work_, ImageAt(colourImage_), ImageAt(normalImage_), s.X, s.Y, 75, FacingAngle,
+    DrawLitRotated(World.Lights, *work_, ImageAt(colourImage_), ImageAt(normalImage_), s.X, s.Y, 75, FacingAngle,
                    false);
 }
 

@@ -27,7 +27,7 @@ public:
     float FacingAngle = 0;
 
 private:
-    LitWork work_;
+    LitWork *work_ = nullptr;  // shared with every actor of the same sizes
     int16_t body_ = 0;
     int16_t colourImage_ = 0, normalImage_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <cstdint>
 
 #include "game/core/numbers.h"
@@ -173,6 +174,20 @@ bool MayReachScreen(double x, double y, double w, double h) {
     if (!UseFastPaths) return true;
     constexpr double kSlack = 2;
     return x + w + kSlack > 0 && x - kSlack < kScreenW && y + h + kSlack > 0 && y - kSlack < kScreenH;
+}
+
+LitWork &SharedLitWork(int32_t square, int32_t pictureW, int32_t pictureH, BlendMode pictureMode) {
+    struct Entry {
+        int32_t square, w, h;
+        BlendMode mode;
+        LitWork work;
+    };
+    static std::deque<Entry> shared;  // a deque keeps entries in place as it grows
+    for (Entry &e : shared)
+        if (e.square == square && e.w == pictureW && e.h == pictureH && e.mode == pictureMode) return e.work;
+    Entry &e = shared.emplace_back(Entry{square, pictureW, pictureH, pictureMode, {}});
+    e.work.Init(square, pictureW, pictureH, pictureMode);
+    return e.work;
 }
 
 void DrawLitRotated(const LightTable &lights, LitWork &work, const Sprite &colour,

@@ -53,6 +53,11 @@ struct LitWork {
     Sprite a, b, c;
     void Init(int32_t square, int32_t pictureW, int32_t pictureH, BlendMode pictureMode);
 };
+// One set of work surfaces for every actor drawn with the same sizes: they
+// are overwritten before they are read, so nothing carries from one actor to
+// the next. The reference stays valid for the program's life.
+LitWork &SharedLitWork(int32_t square, int32_t pictureW, int32_t pictureH, BlendMode pictureMode);
+
 // The lit, turned drawing of an actor centred on world (x, y) in squares of
 // 2 * half: its light into LightBuffer, its colour picture onto the back
 // buffer. An actor too far to be lit is not drawn when stopWhenUnlit.
