@@ -102,8 +102,9 @@ Controls Pilot::Decide() {
         const Waypoint &w = s_.route[next_];
         const bool gateHeld = w.waitForGate >= 0 && !GateOpen(w.waitForGate);
         const bool near = Length(w.at - p) < s_.reach;
-        // The window cannot go back for a waypoint it has left below.
-        const bool left = scrolling && w.at.y > float(World.ScrollY + kScreenH);
+        // The window does not go back: a waypoint it has carried the ship
+        // past is given up, except one that waits for a gate.
+        const bool left = scrolling && w.waitForGate < 0 && w.at.y > float(World.ScrollY) + s_.scrollBottom + s_.reach;
         if (!((near || left) && !gateHeld)) break;
         ++next_;
         if (!left) break;
@@ -111,7 +112,9 @@ Controls Pilot::Decide() {
     Vec goal = next_ < s_.route.size() ? s_.route[next_].at : p;
     if (scrolling) {
         // Only so far ahead of the window, and never waiting at its bottom.
-        goal.y = std::clamp(goal.y, float(World.ScrollY) + s_.scrollTop, float(World.ScrollY) + s_.scrollBottom);
+        // The exit is the one goal worth riding the top edge for.
+        const float top = next_ + 1 >= s_.route.size() ? 40 : s_.scrollTop;
+        goal.y = std::clamp(goal.y, float(World.ScrollY) + top, float(World.ScrollY) + s_.scrollBottom);
     }
     const Vec toGoal = goal - p;
     const float goalDist = Length(toGoal);
@@ -152,6 +155,18 @@ Controls Pilot::Decide() {
         const float top = float(World.ScrollY) + 60, bottom = float(World.ScrollY + kScreenH) - 140;
         if (p.y > bottom) desired.y -= (p.y - bottom) * 4;
         if (p.y < top) desired.y += (top - p.y) * 4;
+        // Low in the window under something solid: out sideways, whatever
+        // the route says, before the bottom edge presses the ship into it.
+        if (p.y > float(World.ScrollY + kScreenH) - 200 && !ClearAbove(p)) {
+            for (float step : {60.0f, 110.0f, 160.0f, 210.0f, 260.0f}) {
+                const bool left = ClearAbove({p.x - step, p.y}) && ClearLine(p, {p.x - step, p.y});
+                const bool right = ClearAbove({p.x + step, p.y}) && ClearLine(p, {p.x + step, p.y});
+                if (!left && !right) continue;
+                const float side = right && (!left || goal.x >= p.x) ? 1.0f : -1.0f;
+                desired = {side * s_.cruise, -60};
+                break;
+            }
+        }
     }
 
     fired_ = fired_ || in.fire;
@@ -222,6 +237,16 @@ Vec Pilot::Repulsion(Vec p) const {
         }
     }
     return push;
+}
+
+// Room to rise: no block in the ship's width for 120 px above it.
+bool Pilot::ClearAbove(Vec p) const {
+    const float x1 = p.x - s_.shipRadius, x2 = p.x + s_.shipRadius, y1 = p.y - 120, y2 = p.y - 30;
+    for (int i = 0; i <= World.LastBlock; ++i) {
+        const Block &b = World.Blocks[i];
+        if (b.Active && b.x1 < x2 && b.x2 > x1 && b.y1 < y2 && b.y2 > y1) return false;
+    }
+    return true;
 }
 
 bool Pilot::Blocked(Vec p, Vec dir) const {
@@ -367,18 +392,29 @@ void MissionRecorder::Observe(int frame, double frameSeconds) {
     if (r_.completed || r_.destroyed) return;
     if (state == GameState::Playing) {
         if (!r_.started) {
+            // The level has just loaded: the world has not run and the camera
+            // still stands where the menus left it.
             r_.started = true;
             r_.startFrame = frame;
             r_.moneyAtStart = Money;
             r_.fitted = {Hull, Weapon, Shield, Engine, Generator};
             r_.maxHull = ShipMaxHull;
+            return;
         }
         ++r_.frames;
+        CountLosses(frameSeconds);
+        WatchContacts(r_.frames * frameSeconds);
         if (EnemyOnScreen()) {
             ++r_.enemyFrames;
             emptyRun_ = 0;
         } else {
+            if (emptyRun_ == 0) emptyFromY_ = World.Bodies[World.PlayerBody].Y;
             longestEmpty_ = std::max(longestEmpty_, ++emptyRun_);
+            if (double(emptyRun_) * frameSeconds >= 2) {
+                if (double(emptyRun_ - 1) * frameSeconds < 2)
+                    r_.emptyStretches.push_back({double(r_.frames - emptyRun_) * frameSeconds, 0, emptyFromY_});
+                r_.emptyStretches.back().seconds = double(emptyRun_) * frameSeconds;
+            }
         }
         r_.credits = LevelCredits;
         r_.hull = ShipHull;
@@ -396,6 +432,49 @@ void MissionRecorder::Observe(int frame, double frameSeconds) {
     r_.seconds = r_.frames * frameSeconds;
     r_.enemyShare = r_.frames ? double(r_.enemyFrames) / r_.frames : 0;
     r_.longestEmptySeconds = longestEmpty_ * frameSeconds;
+}
+
+void MissionRecorder::CountLosses(double frameSeconds) {
+    const bool first = enemies_.empty();
+    enemies_.resize(kMaxBodies);
+    for (int i = 0; i < kMaxBodies; ++i) {
+        const Body &b = World.Bodies[i];
+        Body &seen = enemies_[i];
+        const bool enemy = IsEnemy(b);
+        if (!first && !seen.ClassName.empty() && !(enemy && b.ClassName == seen.ClassName)) {
+            r_.losses.push_back({r_.frames * frameSeconds, seen.ClassName, seen.X, seen.Y});
+        }
+        seen = enemy ? b : Body{};
+    }
+}
+
+void MissionRecorder::WatchContacts(double now) {
+    if (contactOf_.empty()) {
+        contactOf_.assign(kMaxBodies, -1);
+        for (int i = 0; i < kMaxBodies; ++i) {
+            const Body &b = World.Bodies[i];
+            if (!IsEnemy(b)) continue;
+            contactOf_[i] = int(r_.contacts.size());
+            r_.contacts.push_back({b.ClassName, b.X, b.Y});
+        }
+    }
+    for (int i = 0; i < kMaxBodies; ++i) {
+        const int c = contactOf_[i];
+        if (c < 0) continue;
+        const Body &b = World.Bodies[i];
+        if (!IsEnemy(b) || b.ClassName != r_.contacts[c].className) {
+            contactOf_[i] = -1;  // gone: its index may serve a bomb next
+            continue;
+        }
+        if (r_.contacts[c].seen < 0 && OnScreen(b)) r_.contacts[c].seen = now;
+    }
+    const Body &ship = World.Bodies[World.PlayerBody];
+    for (const Bullet &bullet : World.Bullets) {
+        if (!bullet.Active || bullet.Team != Team::Enemy || !ValidBodyIndex(bullet.Source)) continue;
+        const int c = contactOf_[bullet.Source];
+        if (c < 0 || r_.contacts[c].shotNear >= 0) continue;
+        if (Length(Vec{bullet.X, bullet.Y} - Vec{ship.X, ship.Y}) < 80) r_.contacts[c].shotNear = now;
+    }
 }
 
 // ------------------------------------------------------------- the whole run

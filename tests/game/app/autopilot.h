@@ -99,6 +99,7 @@ private:
     const starvane::Body *Nearest(Vec p) const;
     Vec Repulsion(Vec p) const;
     bool Blocked(Vec p, Vec dir) const;
+    bool ClearAbove(Vec p) const;
 
     PilotSettings s_;
     size_t next_ = 0;
@@ -171,9 +172,29 @@ struct MissionRecord {
     int enemyFrames = 0;               // with an enemy body on screen
     double enemyShare = 0;             // enemyFrames / frames
     double longestEmptySeconds = 0;    // the longest stretch without one
+    struct Stretch {
+        double start = 0, seconds = 0;  // from the start of play
+        float shipY = 0;                // the ship's world y as it began
+    };
+    std::vector<Stretch> emptyStretches;  // without an enemy on screen, 2 s or longer
     int credits = 0;                   // LevelCredits at the end
     float hull = 0, maxHull = 0;
     int16_t moneyAtStart = 0, moneyAtEnd = 0;
+    // Enemies gone during play (destroyed, or blown up by their own fuse).
+    struct Loss {
+        double at = 0;  // seconds from the start of play
+        std::string className;
+        float x = 0, y = 0;  // where it was last seen
+    };
+    std::vector<Loss> losses;
+    // Every enemy of the level: when it first came on screen and when one
+    // of its shots first came within 80 px of the ship (-1: never).
+    struct Contact {
+        std::string className;
+        float x = 0, y = 0;  // where the level put it
+        double seen = -1, shotNear = -1;
+    };
+    std::vector<Contact> contacts;
     Loadout fitted;                    // what flew
     size_t waypoints = 0, routeSize = 0;
     std::string shopError;
@@ -187,8 +208,14 @@ public:
     MissionRecord &Record() { return r_; }
 
 private:
+    void CountLosses(double frameSeconds);
+    void WatchContacts(double now);
+
     MissionRecord r_;
     int emptyRun_ = 0, longestEmpty_ = 0;
+    float emptyFromY_ = 0;
+    std::vector<starvane::Body> enemies_;  // by body index: the enemy seen there last frame (an empty class: none)
+    std::vector<int> contactOf_;           // by body index: its entry in contacts, -1 for none
 };
 
 // ------------------------------------------------------------- the whole run
