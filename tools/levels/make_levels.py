@@ -307,45 +307,42 @@ def bunker_room(L, r0):
 
 SPY_ROWS = """
 ###          ###
-##            ##
 #              #
 ##            ##
 ##       ##   ##
 ##      ####  ##
-##            ##
 ###          ###
 ##            ##
 #   ##         #
 #  ####        #
-##            ##
 ###          ###
 ##            ##
 """
 
 
 def spy_field(L, r0):
-    # Drones at the foot of the field; at its head a spy with a mine near it
-    # to fetch and throw.
-    L.enemy("enemy_drone", 5, r0 + 12, facing(270))
-    L.enemy("enemy_drone", 11, r0 + 9, facing(270))
-    L.enemy("enemy_spy", 10, r0 + 3, facing(270))
-    L.rec("enemy_mine", *at(7, r0 + 3))
+    # A drone at each end of the field and between them a spy with a mine
+    # near it to fetch and throw.
+    L.enemy("enemy_drone", 5, r0 + 10, facing(270))
+    L.enemy("enemy_spy", 10, r0 + 7, facing(270))
+    L.rec("enemy_mine", *at(7, r0 + 6))
+    L.enemy("enemy_drone", 5, r0 + 2, facing(270))
     L.rec("enemy_ast", *at(11, r0 + 1), "5")
-    L.rec("enemy_ast", *at(11, r0 + 11), "2")
-    L.rec("enemy_ast", *at(4, r0 + 6, -25), "3")
-    L.patch("crater", 11, r0 + 12); L.patch("crater", 4, r0 + 5)
+    L.rec("enemy_ast", *at(11, r0 + 10), "2")
+    L.rec("enemy_ast", *at(11, r0 + 8), "3")
+    L.patch("crater", 12, r0 + 6); L.patch("crater", 4, r0 + 4)
 
 
 GALLERY_ROWS = """
 ###          ###
 ###          ###
-###          ###
 ###         ####
+###          ###
+###          ###
 ###          ###
 #            ###
 #            ###
 ######       ###
-###          ###
 ###          ###
 ###          ###
 ###          ###
@@ -356,7 +353,7 @@ GALLERY_ROWS = """
 def gallery(L, r0):
     # The turret sits in an alcove above a long ledge: it has a clear shot
     # only at a ship nearly level with it, well inside the screen.
-    L.rec("enemy_turret", 100, C * (r0 + 6), facing(315))
+    L.rec("enemy_turret", 100, C * (r0 + 7), facing(315))
     L.patch("crater", 6, r0 + 4); L.patch("crater", 9, r0 + 9)
 
 
@@ -476,7 +473,7 @@ def level2():
     L.rows(0, 0, "\n".join("".join(LEVEL2_KINDS[ch] for ch in r) for r in rows))
     L.rec("light_level", -2, -1, "3")
     L.rec("scroll", 0, C * L.h - 600, "0 -%d" % LEVEL2_SPEED)
-    for v in range(L.h * C // 400):
+    for v in range((L.h * C + 399) // 400):  # every chunk the map reaches into
         chunk_light(L, 0, v, 50)
         chunk_light(L, 1, v, 50)
     for (_, place), r0 in zip(LEVEL2_STRETCHES, tops):

@@ -103,8 +103,8 @@ Controls Pilot::Decide() {
         const bool gateHeld = w.waitForGate >= 0 && !GateOpen(w.waitForGate);
         const bool near = Length(w.at - p) < s_.reach;
         // The window does not go back: a waypoint it has carried the ship
-        // past is given up, except one that waits for a gate.
-        const bool left = scrolling && w.waitForGate < 0 && w.at.y > float(World.ScrollY) + s_.scrollBottom + s_.reach;
+        // past is given up, one that waits for a gate once the gate is open.
+        const bool left = scrolling && w.at.y > float(World.ScrollY) + s_.scrollBottom + s_.reach;
         if (!((near || left) && !gateHeld)) break;
         ++next_;
         if (!left) break;

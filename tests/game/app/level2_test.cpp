@@ -30,10 +30,10 @@ constexpr int kRightHalf = 1;  // the gate's right half, the one with one caged 
 // out by the gate's right half, up the gallery, between the field's islands
 // and round the bunker to the exit.
 const std::vector<Waypoint> kRoute = {
-    {{400, 3700}}, {{380, 3500}}, {{380, 3300}}, {{200, 3200}}, {{200, 3050}}, {{400, 2950}},
-    {{600, 2750}, kRightHalf}, {{200, 2750}}, {{400, 2650}}, {{400, 2450}}, {{600, 2380}}, {{600, 2200}},
-    {{400, 2050}}, {{400, 1650}}, {{520, 1450}}, {{520, 1300}}, {{300, 1100}}, {{300, 950}},
-    {{400, 820}}, {{175, 650}}, {{175, 450}}, {{400, 330}}, {{400, 100}},
+    {{400, 3550}}, {{380, 3350}}, {{380, 3150}}, {{200, 3050}}, {{200, 2900}}, {{400, 2800}},
+    {{600, 2600}, kRightHalf}, {{200, 2600}}, {{400, 2500}}, {{400, 2300}}, {{600, 2230}}, {{600, 2050}},
+    {{400, 1900}}, {{400, 1500}}, {{450, 1350}}, {{450, 1200}}, {{300, 1050}}, {{300, 900}},
+    {{400, 820}},  {{175, 650}},  {{175, 450}},  {{400, 330}},  {{400, 100}},
 };
 
 struct Flight {
@@ -67,11 +67,11 @@ void Fly(const Flight &f) {
     plan.pilot.route = kRoute;
     plan.pilot.bulletSpeed = f.bulletSpeed;
     plan.pilot.avoidMines = true;
-    plan.frameBudget = 6000;  // the run is about 80 s at 50 frames a second
+    plan.frameBudget = 6000;  // the run is about 75 s at 50 frames a second
     // By the ship's height in the level, once the map is drawn.
     const std::vector<std::pair<float, const char *>> moments = {
-        {3800, "1-start"}, {3300, "2-canyon"}, {2800, "3-cages"}, {2400, "4-gate"},
-        {1880, "5-gallery"}, {1350, "6-spies"}, {650, "7-bunker"}};
+        {3650, "1-start"}, {3150, "2-canyon"}, {2650, "3-cages"}, {2250, "4-gate"},
+        {1730, "5-gallery"}, {1250, "6-spies"}, {650, "7-bunker"}};
     size_t moment = 0;
     plan.onPlay = [&](int, const autopilot::Pilot &, const autopilot::MissionRecord &r) {
         if (r.frames > 30 && moment < moments.size() && World.Bodies[World.PlayerBody].Y < moments[moment].first)
