@@ -238,204 +238,248 @@ def level1():
 
 
 # ---------------------------------------------------------------- level 2 --
-# A self-scrolling run upward, one screen wide: a launch bay, a mine field,
-# a station with turrets, spies among mines, a turret gauntlet, open space
-# and the exit across the top.
-LEVEL2_MAP = """
-1111000000001111
-1110000000000111
-1100000000000011
-1100000000000011
-1100000000000111
-1110000000000011
-1100000000000011
-1000000000000001
-1100000000000011
-1100000110000011
-1110001111000111
-1100000110000011
-1100000000000011
-1100000000000001
-1000000000000011
-1100000000000011
-1110000000000111
-1100000000000011
-1100000000000011
-1100000000000011
-1111000000001111
-1110000000000111
-3332220000222333
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3333322222222233
-3333322222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222333333
-3322222222333333
-3322222222222233
-3322222222222233
-3322222222222233
-3333222222223333
-3344322222234433
-3333222222223333
-3322222222222233
-3322222222222233
-3322222222222233
-3332220000222333
-1110000000000111
-1100000000000011
-1100000000000011
-1100000000000001
-1000000000000011
-1100000000000011
-1100001100000011
-1100011110000011
-1100001100000011
-1100000000000011
-1100000000000011
-1100000000001111
-1110000000000111
-1100000000000011
-1000000000000011
-1100000000000001
-1100000000000011
-1100000000000011
-1100000000000011
-1110000000000111
-1111100000001111
-3332220000222333
-3322222222222233
-3322222222222233
-3322222222222233
-3333322222222233
-3344322222222233
-3333322222222233
-3322222222222233
-3322222222222233
-3322222222233333
-3322222222234433
-3322222222233333
-3322222222222233
-3322222222222233
-3322222222222233
-3333322222222233
-3333322222222233
-3322222222222233
-3322222222222233
-3332220000222333
-1110000000000111
-1100000000000011
-1000000000000011
-1100000000000001
-1100000000000011
-1110000000000011
-1100000000000011
-1100000000000111
-1100000000000011
-1000000000000011
-1100000000000011
-1100000000000001
-1100000000000011
-1110000000000011
-1100000000000011
-1100000000000111
-1100000000000011
-1100000000000011
-1000000000000011
-1100000000000001
-1100000000000011
-1110000000000011
-1100000000000111
-1111000000001111
-3332220000222333
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3322222222222233
-3333333333333333
+# A self-scrolling run upward, one screen wide, each stretch with its own
+# task: a launch bay, a rock canyon, a hall whose gate is held shut by drones
+# caged at its foot, a gallery with a turret in an alcove, a spy's field, a
+# room round a turret bunker, and the exit across the top. Stretches are
+# drawn with ' ' space, '#' rock, '.' deck, 'W' hull and 'X' raised hull, and
+# place their objects by cells counted from their own top row. Rock islands
+# widen downward and have flat undersides, so that the rising bottom of the
+# screen can always push a ship out sideways from under them.
+LEVEL2_KINDS = {" ": "0", "#": "1", ".": "2", "W": "3", "X": "4"}
+LEVEL2_SPEED = 44  # pixels a second
+
+
+def bars(L, c0, c1, r):
+    """A grille along cell row r, columns c0-c1: a pipe down the middle of
+    each cell, solid where it is drawn. Shots pass between the pipes; nothing
+    as wide as a drone or a spy does."""
+    for c in range(c0, c1 + 1):
+        L.patch("pipev", c, r, "patch3")
+        L.rec("block", C * c + 17 + 25, C * r + 25, "16 50")
+
+
+def at(c, r, dx=0, dy=0):
+    """Pixel position in cell (c, r), the centre by default."""
+    return px(c) + dx, px(r) + dy
+
+
+EXIT_ROWS = """
+##            ##
+##            ##
+###          ###
+##            ##
+##            ##
+###          ###
 """
 
 
-def level2():
-    rows = LEVEL2_MAP.strip("\n").split("\n")
-    L = Level(16, len(rows))
-    L.rows(0, 0, "\n".join(rows))
-    H = L.h
-    assert all(len(r) == 16 for r in rows), [i for i, r in enumerate(rows) if len(r) != 16]
-
-    L.rec("light_level", -2, -1, "3")
-    bottom = 50 * H
-    L.rec("scroll", 0, bottom - 600, "0 -36")
-    L.rec("info_start", 350, bottom - 150)
+def exit_stretch(L, r0):
     L.rec("exit", 0, 0, "800 200")
+    L.patch("crater", 4, r0 + 1); L.patch("crater", 11, r0 + 4)
 
-    # Launch bay: safe; the pad, stripes at the mouth, pipes on the walls.
-    L.patch("pad", 6, H - 4)
+
+BUNKER_ROWS = """
+WWW...    ...WWW
+WW............WW
+WW............WW
+WW............WW
+WW............WW
+WW....XXXX....WW
+WW...XXXXXX...WW
+WW............WW
+WW............WW
+WW............WW
+WWW...    ...WWW
+"""
+
+
+def bunker_room(L, r0):
+    # The turret stands on the bunker, whose broad top hides it from below
+    # until a ship is nearly level with it; a drone waits at each door.
+    L.rec("enemy_turret", 400, C * (r0 + 5) - 35, facing(270))
+    L.enemy("enemy_drone", 12, r0 + 2, facing(270))
+    L.enemy("enemy_drone", 11, r0 + 9, facing(270))
     for c in (6, 7, 8, 9):
-        L.patch("hazard", c, 110)
-    L.patch("grate", 3, 120); L.patch("grate", 12, 120); L.patch("vent", 3, 114)
-    L.patch("vent", 12, 114); L.patch("plate", 5, 117); L.patch("plate", 10, 123)
-    for r in range(112, 126, 2):
+        L.patch("hazard", c, r0); L.patch("hazard", c, r0 + 10)
+    L.patch("vent", 3, r0 + 2); L.patch("vent", 12, r0 + 8)
+    L.patch("grate", 2, r0 + 5); L.patch("grate", 13, r0 + 5)
+    L.patch("lamp", 2, r0 + 1); L.patch("lamp", 13, r0 + 1); L.patch("antenna", 13, r0 + 7)
+
+
+SPY_ROWS = """
+###          ###
+#              #
+##            ##
+##       ##   ##
+##      ####  ##
+###          ###
+##            ##
+#   ##         #
+#  ####        #
+###          ###
+##            ##
+"""
+
+
+def spy_field(L, r0):
+    # A drone at each end of the field and between them a spy with a mine
+    # near it to fetch and throw.
+    L.enemy("enemy_drone", 5, r0 + 10, facing(270))
+    L.enemy("enemy_spy", 10, r0 + 7, facing(270))
+    L.rec("enemy_mine", *at(7, r0 + 6))
+    L.enemy("enemy_drone", 5, r0 + 2, facing(270))
+    L.rec("enemy_ast", *at(11, r0 + 1), "5")
+    L.rec("enemy_ast", *at(11, r0 + 10), "2")
+    L.rec("enemy_ast", *at(11, r0 + 8), "3")
+    L.patch("crater", 12, r0 + 6); L.patch("crater", 4, r0 + 4)
+
+
+GALLERY_ROWS = """
+###          ###
+###          ###
+###         ####
+###          ###
+###          ###
+###          ###
+#            ###
+#            ###
+######       ###
+###          ###
+###          ###
+###          ###
+###          ###
+"""
+
+
+def gallery(L, r0):
+    # The turret sits in an alcove above a long ledge: it has a clear shot
+    # only at a ship nearly level with it, well inside the screen.
+    L.rec("enemy_turret", 100, C * (r0 + 7), facing(315))
+    L.patch("crater", 6, r0 + 4); L.patch("crater", 9, r0 + 9)
+
+
+HALL_ROWS = """
+WWW...    ...WWW
+WW............WW
+WW............WW
+WW............WW
+WW............WW
+WWWWWW....WWWWWW
+WW...W....W...WW
+WW...W....W...WW
+WW...W....W...WW
+WW............WW
+WW............WW
+WW............WW
+WW............WW
+WW............WW
+WWW...    ...WWW
+"""
+
+
+def gate_hall(L, r0):
+    # The gate is two halves; each opens when the drones caged below it at
+    # its side are dead. The cages are lit, a pipe runs from each up the wall
+    # to its half's post, and stripes mark the gate line.
+    g = r0 + 2
+    L.rec("mg", px(1), px(g), "12")
+    L.rec("gate", px(1), px(g), "370 L gate_left")
+    L.rec("gate", px(14), px(g), "370 R gate_right")
+    for c in range(2, 14):
+        L.patch("hazard", c, g + 1)
+    bars(L, 2, 4, g + 6)
+    bars(L, 11, 13, g + 6)
+    L.rec("trigger", C * 2, C * (g + 4), "150 150 gate_left enemy_drone<1")
+    L.rec("trigger", C * 11, C * (g + 4), "150 150 gate_right enemy_drone<1")
+    L.rec("enemy_drone", 140, C * (g + 5), facing(270))
+    L.rec("enemy_drone", 210, C * (g + 5), facing(270))
+    L.rec("enemy_drone", 625, C * (g + 5), facing(270))
+    L.light(175, C * (g + 5), 30)
+    L.light(625, C * (g + 5), 30)
+    for c in (2, 13):
+        L.patch("pipev", c, g + 2, "patch3"); L.patch("pipev", c, g + 1, "patch3")
+    L.patch("lamp", 3, g + 3); L.patch("lamp", 12, g + 3)
+    # Below the cages: a drone on the floor, stripes at the door.
+    L.patch("plate", 7, g + 9); L.patch("grate", 8, g + 11); L.patch("vent", 3, g + 10)
+    L.rec("enemy_drone", *at(8, g + 8, -25), facing(270))
+    for c in (6, 7, 8, 9):
+        L.patch("hazard", c, r0 + 14)
+
+
+CANYON_ROWS = """
+###          ###
+##            ##
+##      ##    ##
+##     ####   ##
+##    ######  ##
+##            ##
+###          ###
+#              #
+##  ##        ##
+##  ##        ##
+##            ##
+###          ###
+##            ##
+"""
+
+
+def canyon(L, r0):
+    # Drones between two islands and two asteroids; the first waits at the
+    # top of the first screen.
+    L.enemy("enemy_drone", 4, r0 + 11, facing(270))
+    L.enemy("enemy_drone", 4, r0 + 1, facing(270))
+    L.ast(10, r0 + 7, 4)
+    L.ast(11, r0 + 1, 5)
+    L.patch("crater", 8, r0 + 9); L.patch("crater", 3, r0 + 6)
+
+
+BAY_ROWS = """
+WWW...    ...WWW
+WW............WW
+WW............WW
+WW............WW
+WW............WW
+WW............WW
+WW............WW
+WWWWWWWWWWWWWWWW
+"""
+
+
+def launch_bay(L, r0):
+    # Safe: the pad, stripes at the mouth, pipes on the walls.
+    L.rec("info_start", 400, C * (r0 + 5))
+    L.patch("pad", 7, r0 + 4)
+    for c in (6, 7, 8, 9):
+        L.patch("hazard", c, r0)
+    L.patch("grate", 3, r0 + 5); L.patch("grate", 12, r0 + 5); L.patch("vent", 3, r0 + 2)
+    L.patch("vent", 12, r0 + 2); L.patch("plate", 5, r0 + 3); L.patch("plate", 10, r0 + 6)
+    for r in range(r0 + 1, r0 + 7, 2):
         L.patch("pipev", 1, r, "patch3"); L.patch("pipev", 14, r, "patch3")
-    # Mine field, a spy at its top with mines to throw.
-    for c, r in [(5, 104), (10, 101), (7, 97), (12, 94), (3, 92), (8, 90), (11, 87)]:
-        L.rec("enemy_mine", px(c), px(r))
-    L.enemy("enemy_spy", 8, 86, 270)
-    # Station: three turrets and a spy.
-    L.enemy("enemy_turret", 12, 78, 270)
-    L.enemy("enemy_turret", 4, 73, 270)
-    L.enemy("enemy_turret", 9, 67, 270)
-    L.enemy("enemy_spy", 10, 70, 270)
-    for c in (6, 7, 8, 9):
-        L.patch("hazard", c, 83); L.patch("hazard", c, 66)
-    L.patch("grate", 3, 79); L.patch("grate", 12, 72); L.patch("vent", 6, 76)
-    L.patch("plate", 11, 81); L.patch("antenna", 2, 66); L.patch("antenna", 13, 82)
-    L.patch("lamp", 3, 69); L.patch("lamp", 12, 75)
-    # Open space: two spies, mines, a few rocks.
-    L.enemy("enemy_spy", 4, 58, 270)
-    L.enemy("enemy_spy", 11, 47, 270)
-    for c, r in [(3, 55), (10, 60), (12, 50), (4, 46), (8, 62)]:
-        L.rec("enemy_mine", px(c), px(r))
-    L.ast(10, 53, 5); L.ast(3, 61, 5); L.ast(13, 45, 2)
-    L.patch("crater", 6, 51)
-    # Gauntlet: three turrets by the choke, mines in it, a spy behind.
-    L.enemy("enemy_turret", 3, 35, 300)
-    L.enemy("enemy_turret", 12, 35, 240)
-    L.enemy("enemy_turret", 12, 26, 270)
-    L.enemy("enemy_spy", 7, 25, 270)
-    L.rec("enemy_mine", px(8), px(41)); L.rec("enemy_mine", px(5), px(31))
-    for c in (6, 7, 8, 9):
-        L.patch("hazard", c, 42); L.patch("hazard", c, 23)
-    L.patch("grate", 7, 38); L.patch("grate", 8, 38)
-    L.patch("vent", 3, 41); L.patch("vent", 12, 30); L.patch("plate", 8, 33)
-    L.patch("lamp", 2, 24); L.patch("lamp", 13, 40)
-    # Last stretch: spies and mines, then out across the top.
-    L.enemy("enemy_spy", 5, 12, 270)
-    L.enemy("enemy_spy", 11, 5, 270)
-    for c, r in [(9, 16), (4, 8), (12, 13)]:
-        L.rec("enemy_mine", px(c), px(r))
-    L.patch("crater", 7, 10)
 
-    for v in (1, 3, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15):
+
+# Top to bottom, as the map is drawn; flown from the bottom.
+LEVEL2_STRETCHES = [
+    (EXIT_ROWS, exit_stretch), (BUNKER_ROWS, bunker_room), (SPY_ROWS, spy_field), (GALLERY_ROWS, gallery),
+    (HALL_ROWS, gate_hall), (CANYON_ROWS, canyon), (BAY_ROWS, launch_bay),
+]
+
+
+def level2():
+    rows, tops = [], []
+    for text, _ in LEVEL2_STRETCHES:
+        tops.append(len(rows))
+        rows += text.strip("\n").split("\n")
+    assert all(len(r) == 16 for r in rows), [i for i, r in enumerate(rows) if len(r) != 16]
+    L = Level(16, len(rows))
+    L.rows(0, 0, "\n".join("".join(LEVEL2_KINDS[ch] for ch in r) for r in rows))
+    L.rec("light_level", -2, -1, "3")
+    L.rec("scroll", 0, C * L.h - 600, "0 -%d" % LEVEL2_SPEED)
+    for v in range((L.h * C + 399) // 400):  # every chunk the map reaches into
         chunk_light(L, 0, v, 50)
         chunk_light(L, 1, v, 50)
+    for (_, place), r0 in zip(LEVEL2_STRETCHES, tops):
+        place(L, r0)
     return L
 
 

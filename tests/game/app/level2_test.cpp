@@ -1,0 +1,118 @@
+// Level 2 flown by the autopilot with what a player has after level 1: the
+// credits of level 1 in the stored progress, the loadout bought through the
+// shop's menus, the run flown by keys and mouse alone. Proves the scrolling
+// mission can be won and pays what the shop's prices expect of it.
+//
+// STARVANE_SHOT_DIR=<folder> writes a picture of the screen at the moments
+// worth looking at (start, canyon, cages, gate, gallery, spies, bunker, exit).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "autopilot.h"
+#include "game/progression/progress.h"
+#include "game/sim/level_state.h"
+
+using namespace starvane;
+using autopilot::Waypoint;
+
+namespace {
+
+// 350 to start with and what level 1 pays the starting machine gun.
+constexpr int kMoneyAfterLevel1 = 350 + 675;
+constexpr int kRightHalf = 1;  // the gate's right half, the one with one caged drone
+
+// Up the canyon left of the big island, under the right cage until its drone
+// is shot, under the left one while the window allows, between the cages and
+// out by the gate's right half, up the gallery, between the field's islands
+// and round the bunker to the exit.
+const std::vector<Waypoint> kRoute = {
+    {{400, 3550}}, {{380, 3350}}, {{380, 3150}}, {{200, 3050}}, {{200, 2900}}, {{400, 2800}},
+    {{600, 2600}, kRightHalf}, {{200, 2600}}, {{400, 2500}}, {{400, 2300}}, {{600, 2230}}, {{600, 2050}},
+    {{400, 1900}}, {{400, 1500}}, {{450, 1350}}, {{450, 1200}}, {{300, 1050}}, {{300, 900}},
+    {{400, 820}},  {{175, 650}},  {{175, 450}},  {{400, 330}},  {{400, 100}},
+};
+
+struct Flight {
+    const char *name;
+    autopilot::Loadout loadout;
+    float bulletSpeed;
+    int minCredits, maxCredits;
+    bool paced;  // the reference flight: held to the level's pacing
+};
+
+std::string ShotName(const char *flight, const char *moment) { return std::string("level2-") + flight + "-" + moment; }
+
+void Report(const Flight &f, const autopilot::MissionRecord &r, bool details) {
+    std::printf("level 2, %s: %d frames (%.2f s of play), %d credits earned, %d in hand, hull %.1f of %.0f left; "
+                "an enemy on screen %.0f%% of the time, the longest stretch without one %.1f s\n",
+                f.name, r.frames, r.seconds, r.credits, int(r.moneyAtEnd), double(r.hull), double(r.maxHull),
+                100 * r.enemyShare, r.longestEmptySeconds);
+    if (!details) return;
+    for (const auto &l : r.losses)
+        std::printf("  %.1f s: %s at (%.0f, %.0f) gone\n", l.at, l.className.c_str(), double(l.x), double(l.y));
+    for (const auto &e : r.emptyStretches)
+        std::printf("  nothing on screen from %.1f s for %.1f s, the ship at y %.0f\n", e.start, e.seconds,
+                    double(e.shipY));
+}
+
+void Fly(const Flight &f) {
+    const autopilot::TempConfig config("[Progress]\nLevel=2\nMoney=" + std::to_string(kMoneyAfterLevel1) + "\n");
+    autopilot::MissionPlan plan;
+    plan.gameDir = GAME_DIR;
+    plan.loadout = f.loadout;
+    plan.pilot.route = kRoute;
+    plan.pilot.bulletSpeed = f.bulletSpeed;
+    plan.pilot.avoidMines = true;
+    plan.frameBudget = 6000;  // the run is about 75 s at 50 frames a second
+    // By the ship's height in the level, once the map is drawn.
+    const std::vector<std::pair<float, const char *>> moments = {
+        {3650, "1-start"}, {3150, "2-canyon"}, {2650, "3-cages"}, {2250, "4-gate"},
+        {1730, "5-gallery"}, {1250, "6-spies"}, {650, "7-bunker"}};
+    size_t moment = 0;
+    plan.onPlay = [&](int, const autopilot::Pilot &, const autopilot::MissionRecord &r) {
+        if (r.frames > 30 && moment < moments.size() && World.Bodies[World.PlayerBody].Y < moments[moment].first)
+            autopilot::SaveScreen(ShotName(f.name, moments[moment++].second));
+    };
+    plan.onEnd = [&](int, const autopilot::MissionRecord &r) {
+        autopilot::SaveScreen(ShotName(f.name, r.completed ? "8-exit" : "8-destroyed"));
+    };
+    const autopilot::MissionRecord r = autopilot::FlyMission(plan);
+
+    ASSERT_TRUE(r.started) << "the mission never started: " << r.shopError;
+    EXPECT_EQ(r.fitted.weapon, f.loadout.weapon) << "the shop did not fit the weapon";
+    EXPECT_EQ(r.fitted.shield, f.loadout.shield) << "the shop did not fit the shield";
+    EXPECT_FALSE(r.destroyed) << "the ship was destroyed after " << r.seconds << " s, waypoint " << r.waypoints
+                              << " of " << r.routeSize;
+    EXPECT_TRUE(r.completed) << "the exit was not reached in " << plan.frameBudget << " frames; waypoints passed "
+                             << r.waypoints << " of " << r.routeSize;
+    if (r.completed) {
+        EXPECT_GE(r.credits, f.minCredits);
+        EXPECT_LE(r.credits, f.maxCredits);
+        EXPECT_EQ(r.moneyAtEnd, r.moneyAtStart + r.credits);
+        EXPECT_EQ(Level, 3);
+    }
+    if (f.paced && r.completed) {
+        EXPECT_LE(r.seconds, 100) << "the run drags";
+        EXPECT_GE(r.enemyShare, 0.5) << "nothing to do half the time";
+        EXPECT_LE(r.longestEmptySeconds, 8) << "a long stretch with nothing on screen";
+    }
+    Report(f, r, testing::Test::HasFailure());
+}
+
+// Starting equipment and the standard shield: 200 of level 1's credits spent.
+// The reference: after levels 1 and 2 the player holds 2,000-2,500 credits.
+TEST(Level2, TheMachineGunWithAShieldFliesThroughToTheExit) {
+    Fly({"machine-gun", {0, 0, 1, 0, 0}, 1200, 1000, 1500, true});
+}
+
+// Rockets and the standard shield, which level 1's credits also buy: they kill
+// faster, miss the mines' reward and may earn somewhat more.
+TEST(Level2, RocketsWithAShieldFlyThroughToTheExit) {
+    Fly({"rockets", {0, 2, 1, 0, 0}, 600, 1000, 1800, false});
+}
+
+}  // namespace
