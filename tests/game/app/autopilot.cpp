@@ -1,0 +1,480 @@
+#include "autopilot.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "game/app/frame_loop.h"
+#include "game/core/frame_clock.h"
+#include "game/core/input.h"
+#include "game/progression/catalogue.h"
+#include "game/progression/progress.h"
+#include "game/progression/ship.h"
+#include "game/render/back_buffer.h"
+#include "game/render/camera.h"
+#include "game/render/vexel_binding.h"
+#include "game/ui/game_state.h"
+#include "game/ui/menus.h"
+#include "game/world/level_map.h"
+#include "platform/platform.h"
+
+using namespace starvane;
+
+namespace autopilot {
+
+namespace {
+
+constexpr int kEnter = 13, kUp = 38, kDown = 40;
+// A gate leaves a 60 px stub when open; within 40 px of it the way is free.
+constexpr int kGateOpenWidth = 100;
+
+bool InBlock(const Block &b, Vec p) { return p.x > b.x1 && p.x < b.x2 && p.y > b.y1 && p.y < b.y2; }
+
+bool InScrollMode() { return World.ScrollMode; }
+
+}  // namespace
+
+float Length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+
+// ------------------------------------------------------ what the screen shows
+
+bool Solid(Vec p) {
+    const int col = static_cast<int>(std::floor(p.x / kCell)), row = static_cast<int>(std::floor(p.y / kCell));
+    if (col < 0 || row < 0 || col >= World.Map.W || row >= World.Map.H) return true;
+    return !TilePassable(World.Map.TileMap[World.Map.Index(col, row)]);
+}
+
+const Block *Gate(int n) {
+    // Gates are the only crushing blocks; they are numbered in file order.
+    for (int i = 0; i <= World.LastBlock; ++i)
+        if (World.Blocks[i].Active && World.Blocks[i].Crush && n-- == 0) return &World.Blocks[i];
+    return nullptr;
+}
+
+bool GateOpen(int n) {
+    const Block *gate = Gate(n);
+    return gate && gate->w < kGateOpenWidth;
+}
+
+bool ClearLine(Vec a, Vec b) {
+    const float d = Length(b - a);
+    const int n = static_cast<int>(d / 10) + 1;
+    for (int k = 1; k < n; ++k) {
+        const Vec p = a + (b - a) * (float(k) / float(n));
+        if (Solid(p)) return false;
+        for (int i = 0; i <= World.LastBlock; ++i)
+            if (World.Blocks[i].Active && World.Blocks[i].Crush && InBlock(World.Blocks[i], p)) return false;
+    }
+    return true;
+}
+
+bool IsEnemy(const Body &b) { return b.Kind == BodyKind::InUse && b.ClassName.rfind("enemy_", 0) == 0; }
+
+bool OnScreen(const Body &b) {
+    const float x = b.X + float(CameraX), y = b.Y + float(CameraY);
+    return x >= 0 && x < kScreenW && y >= 0 && y < kScreenH;
+}
+
+bool EnemyOnScreen() {
+    for (const Body &b : World.Bodies)
+        if (IsEnemy(b) && OnScreen(b)) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- the pilot
+
+Pilot::Pilot(PilotSettings settings) : s_(std::move(settings)) {}
+
+Controls Pilot::Decide() {
+    const Body &ship = World.Bodies[World.PlayerBody];
+    const Vec p{ship.X, ship.Y}, v{ship.VX, ship.VY};
+    const Vec camera{float(CameraX), float(CameraY)};
+    const bool scrolling = InScrollMode();
+    Controls in;
+
+    const Body *target = Target(p);
+    Vec desired;
+    while (next_ < s_.route.size()) {
+        const Waypoint &w = s_.route[next_];
+        const bool gateHeld = w.waitForGate >= 0 && !GateOpen(w.waitForGate);
+        const bool near = Length(w.at - p) < s_.reach;
+        // The window cannot go back for a waypoint it has left below.
+        const bool left = scrolling && w.at.y > float(World.ScrollY + kScreenH);
+        if (!((near || left) && !gateHeld)) break;
+        ++next_;
+        if (!left) break;
+    }
+    Vec goal = next_ < s_.route.size() ? s_.route[next_].at : p;
+    if (scrolling) {
+        // Only so far ahead of the window, and never waiting at its bottom.
+        goal.y = std::clamp(goal.y, float(World.ScrollY) + s_.scrollTop, float(World.ScrollY) + s_.scrollBottom);
+    }
+    const Vec toGoal = goal - p;
+    const float goalDist = Length(toGoal);
+    if (goalDist > 1) {
+        const float speed = std::fmin(s_.cruise, 40 + 1.5f * goalDist);
+        desired = toGoal * (speed / goalDist);
+    }
+
+    Vec aim = p + (goalDist > 1 ? toGoal * (150 / goalDist) : Vec{150, 0});
+    if (target) {
+        const Vec e{target->X, target->Y}, ev{target->VX, target->VY};
+        const float dist = Length(e - p);
+        // Lead the target; the bullet carries the ship's own velocity.
+        const float t = dist / s_.bulletSpeed;
+        aim = e + (ev - v) * t;
+        in.fire = dist < s_.fireRange && ShipEnergy > s_.energyReserve;
+        if (dist < s_.fireRange) {
+            // Hold the distance and slide sideways: enemy shots fly at
+            // where the ship was, not where it will be.
+            const Vec out = (p - e) * (1 / dist);
+            const Vec side{-out.y, out.x};
+            const bool ahead = Blocked(p, side * float(strafeSign_));
+            const bool behind = Blocked(p, side * float(-strafeSign_));
+            if ((--strafeLeft_ <= 0 || ahead) && !behind) {
+                strafeSign_ = -strafeSign_;
+                strafeLeft_ = static_cast<int>(std::lround(s_.strafeSeconds / starvane::FrameSeconds()));
+            }
+            // In a corridor there is no room to dodge: push on into the open.
+            if (!(ahead && behind)) {
+                const float radial = dist < s_.backOffRange ? 120.0f : dist > s_.fireRange - 60 ? -60.0f : 0.0f;
+                desired = out * radial + side * (s_.strafe * float(strafeSign_));
+            }
+        }
+    }
+    desired = desired + Repulsion(p);
+    if (scrolling) {
+        // The window's edges close in like walls: the bottom one crushes.
+        const float top = float(World.ScrollY) + 60, bottom = float(World.ScrollY + kScreenH) - 140;
+        if (p.y > bottom) desired.y -= (p.y - bottom) * 4;
+        if (p.y < top) desired.y += (top - p.y) * 4;
+    }
+
+    fired_ = fired_ || in.fire;
+    // The pointer cannot leave the window.
+    in.mouse = aim + camera;
+    in.mouse.x = std::fmin(std::fmax(in.mouse.x, 0.0f), kScreenW - 1.0f);
+    in.mouse.y = std::fmin(std::fmax(in.mouse.y, 0.0f), kScreenH - 1.0f);
+    const float slack = 15;
+    const Vec err = desired - v;
+    in.d = err.x > slack;
+    in.a = err.x < -slack;
+    in.s = err.y > slack;
+    in.w = err.y < -slack;
+    return in;
+}
+
+// The nearest enemy in sight, but the one already under fire while it stays
+// in sight and in range: switching spreads the hits.
+const Body *Pilot::Target(Vec p) {
+    if (lastTarget_ >= 0) {
+        const Body &b = World.Bodies[lastTarget_];
+        if (IsEnemy(b) && Length(Vec{b.X, b.Y} - p) < s_.fireRange && ClearLine(p, {b.X, b.Y})) return &b;
+    }
+    const Body *best = Nearest(p);
+    lastTarget_ = best ? int(best - World.Bodies) : -1;
+    return best;
+}
+
+const Body *Pilot::Nearest(Vec p) const {
+    const Body *best = nullptr;
+    float bestDist = 1e9f;
+    for (const Body &b : World.Bodies) {
+        if (!IsEnemy(b)) continue;
+        // A scrolling window shows only itself: nothing beyond it is seen.
+        if (InScrollMode() && !OnScreen(b)) continue;
+        const Vec e{b.X, b.Y};
+        const float dist = Length(e - p);
+        if (dist > s_.sight) continue;
+        if (dist < bestDist && ClearLine(p, e)) {
+            best = &b;
+            bestDist = dist;
+        }
+    }
+    return best;
+}
+
+// Keeps clear of asteroids (they blow up on contact), of mines if asked, and
+// of walls.
+Vec Pilot::Repulsion(Vec p) const {
+    Vec push;
+    for (const Body &b : World.Bodies) {
+        if (b.Kind != BodyKind::InUse) continue;
+        float keep = 0;
+        if (b.ClassName == "asteroid") keep = s_.rockGap;
+        else if (s_.avoidMines && b.ClassName == "enemy_mine") keep = s_.mineGap;
+        else continue;
+        const Vec away = p - Vec{b.X, b.Y};
+        const float dist = Length(away);
+        const float gap = dist - b.Radius - s_.shipRadius;
+        if (gap < keep && dist > 1) push = push + away * ((keep - gap) * 4 / dist);
+    }
+    for (int k = 0; k < 8; ++k) {
+        const float a = float(k) * 0.7853982f;
+        const Vec dir{std::cos(a), std::sin(a)};
+        for (float reach : {35.0f, 50.0f}) {
+            const Vec q = p + dir * reach;
+            if (Solid(q)) push = push - dir * ((60 - reach) * 4);
+        }
+    }
+    return push;
+}
+
+bool Pilot::Blocked(Vec p, Vec dir) const {
+    for (float reach : {40.0f, 70.0f, 100.0f})
+        if (Solid(p + dir * reach)) return true;
+    return false;
+}
+
+// ------------------------------------------------------------ input delivery
+
+headless::ScriptedInput Key(int frame, int code, bool down) {
+    headless::ScriptedInput in;
+    in.frame = frame;
+    in.event.type = down ? platform::EventType::KeyDown : platform::EventType::KeyUp;
+    in.event.key = code;
+    return in;
+}
+
+headless::ScriptedInput Mouse(int frame, Vec at) {
+    headless::ScriptedInput in;
+    in.frame = frame;
+    in.event.type = platform::EventType::MouseMove;
+    in.event.x = at.x;
+    in.event.y = at.y;
+    return in;
+}
+
+headless::ScriptedInput Button(int frame, bool down) {
+    headless::ScriptedInput in;
+    in.frame = frame;
+    in.kind = down ? headless::ScriptedInput::Kind::ButtonDown : headless::ScriptedInput::Kind::ButtonUp;
+    in.button = headless::Button::Left;
+    return in;
+}
+
+void InputDelivery::Fly(int frame, const Controls &in) {
+    const int n = frame + 1;
+    const std::pair<bool Controls::*, int> keys[] = {
+        {&Controls::w, 'W'}, {&Controls::a, 'A'}, {&Controls::s, 'S'}, {&Controls::d, 'D'}};
+    for (const auto &[member, code] : keys)
+        if (in.*member != held_.*member) queue_.push_back(Key(n, code, in.*member));
+    if (in.fire != held_.fire) queue_.push_back(Button(n, in.fire));
+    queue_.push_back(Mouse(n, in.mouse));
+    held_ = in;
+}
+
+void InputDelivery::Tap(int frame, int code) {
+    queue_.push_back(Key(frame + 1, code, true));
+    queue_.push_back(Key(frame + 2, code, false));
+}
+
+void InputDelivery::Flush(int frame) {
+    std::erase_if(queue_, [frame](const headless::ScriptedInput &in) { return in.frame <= frame; });
+    headless::SetScript(queue_);
+}
+
+// ----------------------------------------------------------------- the shop
+
+namespace {
+
+struct Kind {
+    GameState list;
+    int32_t shopSlot;  // the category's item on the shop screen
+    int16_t Loadout::*wanted;
+    int16_t *fitted;
+};
+
+// In the order the shop screen lists them.
+const Kind kKinds[] = {
+    {GameState::HullList, 3, &Loadout::hull, &Hull},
+    {GameState::WeaponList, 4, &Loadout::weapon, &Weapon},
+    {GameState::ShieldList, 6, &Loadout::shield, &Shield},
+    {GameState::EngineList, 7, &Loadout::engine, &Engine},
+    {GameState::GeneratorList, 8, &Loadout::generator, &Generator},
+};
+constexpr int32_t kShopStart = 10;  // "Вперед!"
+constexpr int32_t kListBack = 10;   // "Назад" in a list
+constexpr int32_t kMenuPlay = 1;    // "Играть"
+
+// Up or Down, whichever reaches the slot in fewer steps over the selectable slots.
+int Toward(const MenuScreen &screen, int32_t from, int32_t to) {
+    auto steps = [&](int step) {
+        int32_t at = from;
+        for (int n = 1; n <= kMenuSlots; ++n) {
+            at = (at + step + kMenuSlots) % kMenuSlots;
+            if (!screen.selectable[at]) continue;
+            if (at == to) return n;
+        }
+        return kMenuSlots + 1;
+    };
+    return steps(1) <= steps(-1) ? kDown : kUp;
+}
+
+}  // namespace
+
+ShopPilot::ShopPilot(Loadout want, double tapSeconds) : want_(want), tapSeconds_(tapSeconds) {}
+
+int ShopPilot::Next(int frame, double frameSeconds) {
+    if (frame > 0 && (CurrentState == GameState::StartMission || CurrentState == GameState::Playing)) done_ = true;
+    if (done_ || Failed()) return 0;
+    if (double(frame - lastTap_) * frameSeconds < tapSeconds_ - 1e-9) return 0;
+    // Before the first frame the menus are not built yet; the game opens on
+    // the main menu with "Играть" selected.
+    const int key = frame == 0 ? kEnter : KeyFor();
+    if (key) lastTap_ = frame;
+    return key;
+}
+
+int ShopPilot::KeyFor() {
+    const GameState state = CurrentState;
+    const MenuScreen &screen = ScreenOf(state);
+    auto go = [&](int32_t slot) { return Selection == slot ? kEnter : Toward(screen, Selection, slot); };
+    if (state == GameState::MainMenu) return go(kMenuPlay);
+    if (state == GameState::Shop) {
+        listEnteredOn_ = -1;
+        for (const Kind &k : kKinds)
+            if (want_.*k.wanted != *k.fitted) return go(k.shopSlot);
+        return go(kShopStart);
+    }
+    for (const Kind &k : kKinds) {
+        if (state != k.list) continue;
+        const int32_t slot = want_.*k.wanted;
+        if (slot < 0 || slot >= kListBack || !screen.selectable[slot]) {
+            error_ = "the shop has no item " + std::to_string(slot) + " in list " + std::to_string(int(state));
+            return 0;
+        }
+        if (listEnteredOn_ == int(state) && Selection == slot) {
+            // Enter was pressed on it and the list stayed open.
+            error_ = "the shop refused item " + std::to_string(slot) + " of list " + std::to_string(int(state)) +
+                     " with " + std::to_string(Money) + " credits";
+            return 0;
+        }
+        if (Selection == slot) listEnteredOn_ = int(state);
+        return go(slot);
+    }
+    return 0;  // a screen the shop does not lead to: wait
+}
+
+// ------------------------------------------------------------- the recorder
+
+void MissionRecorder::Observe(int frame, double frameSeconds) {
+    const GameState state = CurrentState;
+    if (r_.completed || r_.destroyed) return;
+    if (state == GameState::Playing) {
+        if (!r_.started) {
+            r_.started = true;
+            r_.startFrame = frame;
+            r_.moneyAtStart = Money;
+            r_.fitted = {Hull, Weapon, Shield, Engine, Generator};
+            r_.maxHull = ShipMaxHull;
+        }
+        ++r_.frames;
+        if (EnemyOnScreen()) {
+            ++r_.enemyFrames;
+            emptyRun_ = 0;
+        } else {
+            longestEmpty_ = std::max(longestEmpty_, ++emptyRun_);
+        }
+        r_.credits = LevelCredits;
+        r_.hull = ShipHull;
+    } else if (r_.started && (state == GameState::MissionComplete || state == GameState::EndOfDemo ||
+                              state == GameState::Destroyed)) {
+        r_.completed = state != GameState::Destroyed;
+        r_.destroyed = !r_.completed;
+        r_.endFrame = frame;
+        // The frame that ended the mission is one of play too.
+        r_.frames = frame - r_.startFrame;
+        r_.credits = LevelCredits;
+        r_.hull = ShipHull;
+        r_.moneyAtEnd = Money;
+    }
+    r_.seconds = r_.frames * frameSeconds;
+    r_.enemyShare = r_.frames ? double(r_.enemyFrames) / r_.frames : 0;
+    r_.longestEmptySeconds = longestEmpty_ * frameSeconds;
+}
+
+// ------------------------------------------------------------- the whole run
+
+MissionRecord FlyMission(const MissionPlan &plan) {
+    const double frameSeconds = double(plan.stepTicks) / platform::kTicksPerSecond;
+    Pilot pilot(plan.pilot);
+    ShopPilot shop(plan.loadout);
+    MissionRecorder recorder;
+    InputDelivery input;
+    bool ended = false;
+
+    headless::Reset();
+    headless::SetClock(plan.clockTicks, plan.stepTicks);
+    if (const int key = shop.Next(0, frameSeconds)) input.Tap(0, key);
+    input.Flush(0);
+    headless::SetFrameLimit(plan.frameBudget);
+    headless::SetFrameHook([&](int frame) {
+        recorder.Observe(frame, frameSeconds);
+        const MissionRecord &r = recorder.Record();
+        if (ended) return;
+        if (r.completed || r.destroyed) {
+            ended = true;
+            if (plan.onEnd) plan.onEnd(frame, r);
+            // After a destruction the world runs on for 2 s; nothing more to see either way.
+            headless::SetFrameLimit(frame);
+            return;
+        }
+        if (!shop.Done()) {
+            if (const int key = shop.Next(frame, frameSeconds)) input.Tap(frame, key);
+            if (shop.Failed()) headless::SetFrameLimit(frame);
+        }
+        if (CurrentState == GameState::Playing) {
+            if (plan.onPlay) plan.onPlay(frame, pilot, r);
+            input.Fly(frame, pilot.Decide());
+        }
+        input.Flush(frame);
+    });
+    SetProgramFolder(plan.gameDir);
+    vexel::SetLibraryDir(plan.gameDir);
+    platform::SeedRandom(plan.seed);
+    ResetInput();
+    RunGame();
+    headless::SetFrameHook(nullptr);
+
+    MissionRecord r = recorder.Record();
+    r.waypoints = pilot.Reached();
+    r.routeSize = pilot.RouteSize();
+    r.shopError = shop.Error();
+    return r;
+}
+
+TempConfig::TempConfig(const std::string &ini) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "starvane-autopilot-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return;
+    dir_ = tmpl;
+    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    if (ini.empty()) return;
+    const std::filesystem::path folder = std::filesystem::path(dir_) / "Starvane!";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "settings.ini", std::ios::binary | std::ios::trunc) << ini;
+}
+
+TempConfig::~TempConfig() {
+    if (dir_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+bool SaveScreen(const std::string &name) {
+    const char *dir = std::getenv("STARVANE_SHOT_DIR");
+    if (!dir || !*dir || BackBuffer.Width() <= 0) return true;
+    const uint32_t *pixels = BackBuffer.PixelAddress(0, 0);
+    std::vector<uint32_t> opaque(pixels, pixels + size_t(BackBuffer.Width()) * size_t(BackBuffer.Height()));
+    for (uint32_t &px : opaque) px |= 0xFF000000u;
+    std::string error;
+    std::filesystem::create_directories(dir);
+    const std::string file = (std::filesystem::path(dir) / (name + ".png")).string();
+    return platform::SavePng(file, opaque.data(), BackBuffer.Width(), BackBuffer.Height(), &error);
+}
+
+}  // namespace autopilot
