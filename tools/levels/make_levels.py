@@ -485,45 +485,64 @@ def level2():
 
 # ---------------------------------------------------------------- level 3 --
 # A fortress. Out of the start through a rock band held by hunters, north
-# through gate 1 into a courtyard of turrets, through gate 2 into the boss's
-# hall, and through gate 3, which opens when the boss is dead, to the exit.
-def gate(L, c, r, n, name):
-    """A gate across the passage whose n free cells start right of column c."""
+# through gate 1 into the arsenal (spies, mines), the two galleries of the
+# garrison (drones, with turrets set in the walls), through gate 2 into the
+# boss's hall, and through gate 3, which opens when the boss is dead, to the
+# exit. Each gate waits on the ships of the rooms before it, never on a
+# turret or a rock: bombs cannot hurt those.
+def gate(L, c, r, n, name, anchor=None):
+    """A gate frame of n middle cells right of column c and a gate sliding
+    over them from the left. By default the gate starts in the left post and
+    its open stub hides there; anchored at a door cell, the stub stays in the
+    door and narrows it to 50 n - 60 pixels."""
     L.rec("mg", px(c), px(r), str(n))
-    L.rec("gate", px(c), px(r), "%d L %s" % (50 * (n + 1) + 20, name))
+    a = c if anchor is None else anchor
+    L.rec("gate", px(a), px(r), "%d L %s" % (50 * (c + n + 1 - a) + 20, name))
 
 
 def level3():
-    L = Level(48, 56)
-    L.fill(0, 0, 47, 40, 3)
+    L = Level(48, 64)
+    L.fill(0, 0, 47, 48, 3)
     # Space band with a rock rim.
-    L.fill(0, 41, 47, 55, 0)
-    L.fill(0, 41, 1, 55, 1)
-    L.fill(46, 41, 47, 55, 1)
-    L.fill(0, 54, 47, 55, 1)
+    L.fill(0, 49, 47, 63, 0)
+    L.fill(0, 49, 1, 63, 1)
+    L.fill(46, 49, 47, 63, 1)
+    L.fill(0, 62, 47, 63, 1)
 
-    # Exit room, hall, courtyard and the passages with their gates.
-    L.fill(27, 2, 36, 5, 2)
-    L.fill(30, 6, 33, 8, 2)
+    # Exit room and the passage of gate 3.
+    L.fill(17, 2, 28, 5, 2)
+    L.fill(21, 6, 24, 8, 2)
+    # The hall; its door south is three cells wide and gate 2's stub keeps
+    # it narrower than the boss.
     L.fill(17, 9, 46, 22, 2)
-    L.fill(22, 23, 25, 24, 2)
-    L.fill(17, 25, 46, 38, 2)
-    L.fill(38, 39, 41, 40, 2)
-    # Cover: pillars in the hall and the courtyard.
+    L.fill(42, 23, 44, 24, 2)
+    # Upper gallery, the turn at its west end, lower gallery.
+    L.fill(17, 25, 46, 29, 2)
+    L.fill(17, 30, 20, 32, 2)
+    L.fill(17, 33, 34, 37, 2)
+    # Door down into the arsenal, the arsenal, gate 1's passage.
+    L.fill(31, 38, 34, 39, 2)
+    L.fill(29, 40, 46, 46, 2)
+    L.fill(38, 47, 41, 48, 2)
+    # Turret niches, two cells wide and deep: the walls beside a turret keep
+    # it out of sight of anything it could not see on screen.
+    niches_up = [(27, 30), (33, 30)]
+    niches_down = [(22, 31)]
+    for c, r in niches_up + niches_down:
+        L.fill(c, r, c + 1, r + 1, 2)
+    # Pillars in the hall.
     for c, r in [(21, 12), (41, 12), (21, 18), (41, 18), (31, 15)]:
         L.fill(c, r, c + 1, r + 1, 4)
-    for c, r in [(21, 28), (29, 32), (35, 28), (42, 33), (26, 35)]:
-        L.fill(c, r, c + 2, r + 1, 4)
     # Ribs in the outer hull.
     L.fill(2, 4, 13, 5, 4)
     L.fill(2, 14, 13, 15, 4)
     L.fill(2, 24, 13, 25, 4)
     L.fill(2, 34, 13, 35, 4)
-    L.fill(39, 3, 45, 6, 4)
-    L.fill(18, 3, 24, 6, 4)
+    L.fill(2, 42, 25, 43, 4)
+    L.fill(33, 3, 45, 6, 4)
 
     # Rock in the band: outcrops from the rim and islands.
-    L.rows(8, 47, """
+    L.rows(8, 55, """
 00110000
 01111000
 11111100
@@ -531,94 +550,96 @@ def level3():
 00111100
 00011000
 """)
-    L.rows(20, 42, """
+    L.rows(20, 50, """
 0011000
 0111100
 0111110
 0011100
 """)
-    L.rows(27, 48, """
+    L.rows(27, 56, """
 00011000
 00111110
 01111111
 """)
-    L.rows(2, 41, """
+    L.rows(2, 49, """
 1100
 1000
 """)
-    L.rows(42, 47, """
+    L.rows(42, 55, """
 0011
 0111
 0011
 """)
     # Start platform.
-    L.fill(3, 49, 6, 52, 2)
+    L.fill(3, 57, 6, 60, 2)
 
     L.rec("light_level", -1, -2, "3")
-    L.rec("info_start", 250, 2550)
-    L.patch("pad", 4, 50)
-    L.patch("lamp", 3, 49); L.patch("lamp", 6, 49); L.patch("lamp", 3, 52); L.patch("lamp", 6, 52)
-    for c, r in [(10, 49), (22, 43), (30, 50), (12, 48)]:
+    L.rec("info_start", 250, 2950)
+    L.patch("pad", 4, 58)
+    L.patch("lamp", 3, 57); L.patch("lamp", 6, 57); L.patch("lamp", 3, 60); L.patch("lamp", 6, 60)
+    for c, r in [(10, 57), (22, 51), (30, 58), (12, 56)]:
         L.patch("crater", c, r)
 
-    # Gates and their triggers.
-    gate(L, 37, 40, 4, "gate1")
-    L.rec("trigger", C * 2, C * 41, "2200 650 gate1 enemy_hunter<1")
-    gate(L, 21, 23, 4, "gate2")
-    L.rec("trigger", C * 17, C * 25, "1500 700 gate2 enemy_turret<1")
-    gate(L, 29, 6, 4, "gate3")
-    L.rec("trigger", C * 17, C * 9, "1500 700 gate3 enemy_boss<1")
+    # Gates and their triggers. The drones' zone takes in every room they
+    # can follow the ship to, and the boss's the hall up to gate 3.
+    gate(L, 37, 47, 4, "gate1")
+    L.rec("trigger", 0, C * 48, "2400 750 gate1 enemy_hunter<1")
+    gate(L, 41, 23, 3, "gate2", anchor=42)
+    L.rec("trigger", 0, C * 23, "2400 1950 gate2 enemy_drone<1")
+    gate(L, 20, 6, 4, "gate3")
+    L.rec("trigger", C * 17, 360, "1500 790 gate3 enemy_boss<1")
     for c in (38, 39, 40, 41):
-        L.patch("hazard", c, 38)
-    for c in (22, 23, 24, 25):
+        L.patch("hazard", c, 46)
+    for c in (42, 43, 44):
         L.patch("hazard", c, 22); L.patch("hazard", c, 25)
-    for c in (30, 31, 32, 33):
+    for c in (21, 22, 23, 24):
         L.patch("hazard", c, 9)
 
     # Exit room.
-    L.patch("pad", 30, 3)
-    L.patch("lamp", 27, 2); L.patch("lamp", 36, 2); L.patch("antenna", 27, 5); L.patch("antenna", 36, 5)
-    L.rec("exit", 1500, 150, "100 100")
-    # Hall and courtyard details.
+    L.patch("pad", 22, 3)
+    L.patch("lamp", 17, 2); L.patch("lamp", 28, 2); L.patch("antenna", 17, 5); L.patch("antenna", 28, 5)
+    L.rec("exit", 1100, 150, "100 100")
+    # Hall details.
     for c, r in [(18, 10), (45, 10), (18, 21), (45, 21)]:
         L.patch("vent", c, r)
     for c, r in [(25, 16), (37, 16), (31, 11), (31, 20)]:
         L.patch("grate", c, r)
-    for c, r in [(19, 36), (44, 26), (32, 26), (24, 31), (39, 36)]:
-        L.patch("plate", c, r)
-    for r in range(26, 38, 2):
-        L.patch("pipev", 17, r, "patch3")
     for c in range(18, 46, 3):
         L.patch("pipeh", c, 9, "patch3")
 
-    # Lights: the start, the band's rocks, courtyard, hall, exit room.
-    for u, v in [(0, 6), (0, 5), (1, 6), (2, 5), (3, 5), (3, 6), (4, 6), (5, 6)]:
+    # Lights: the band, the arsenal, the galleries, the hall, the exit room.
+    for u, v in [(0, 7), (0, 6), (1, 7), (2, 6), (3, 6), (3, 7), (4, 7), (5, 7)]:
         chunk_light(L, u, v, 60)
+    for u, v in [(3, 5), (4, 5), (5, 5), (2, 4), (3, 4), (4, 4), (2, 3), (3, 3), (4, 3), (5, 3)]:
+        chunk_light(L, u, v, 45)
     for u in (2, 3, 4, 5):
-        for v in (1, 2, 3, 4):
+        for v in (1, 2):
             chunk_light(L, u, v, 45)
-    chunk_light(L, 3, 0, 45); chunk_light(L, 4, 0, 45)
+    chunk_light(L, 2, 0, 45); chunk_light(L, 3, 0, 45)
 
-    # Band: three hunters among asteroids, two drones.
-    L.enemy("enemy_hunter", 18, 48, 180)
-    L.enemy("enemy_hunter", 33, 44, 270)
-    L.enemy("enemy_hunter", 40, 51, 135)
-    L.enemy("enemy_drone", 25, 51, 180)
-    L.enemy("enemy_drone", 36, 47, 90)
-    for c, r, sh in [(10, 44, 5), (14, 51, 2), (24, 47, 3), (29, 44, 5), (32, 52, 4),
-                     (38, 45, 5), (43, 44, 6), (16, 43, 7)]:
+    # Band: three hunters among asteroids and mines.
+    L.enemy("enemy_hunter", 18, 56, 180)
+    L.enemy("enemy_hunter", 33, 52, 270)
+    L.enemy("enemy_hunter", 40, 59, 135)
+    for c, r, sh in [(10, 52, 5), (15, 60, 2), (24, 55, 3), (29, 52, 5), (32, 60, 4),
+                     (38, 53, 5), (43, 52, 6), (16, 51, 7)]:
         L.ast(c, r, sh)
-    # Courtyard: four turrets and two drones.
-    L.enemy("enemy_turret", 19, 27, 300)
-    L.enemy("enemy_turret", 44, 29, 240)
-    L.enemy("enemy_turret", 31, 30, 270)
-    L.enemy("enemy_turret", 23, 34, 0)
-    L.enemy("enemy_drone", 40, 31, 270)
-    L.enemy("enemy_drone", 27, 27, 270)
-    # Hall: the boss faces the door, a hunter on each flank.
-    L.enemy("enemy_boss", 31, 13, 270)
-    L.enemy("enemy_hunter", 19, 15, 0)
-    L.enemy("enemy_hunter", 44, 15, 180)
+    for c, r in [(25, 58), (36, 56), (44, 59)]:
+        L.rec("enemy_mine", px(c), px(r))
+    # Arsenal: spies among stored mines.
+    L.enemy("enemy_spy", 35, 42, 270)
+    L.enemy("enemy_spy", 31, 44, 0)
+    for c, r in [(33, 41), (37, 44), (42, 42), (30, 42), (44, 45)]:
+        L.rec("enemy_mine", px(c), px(r))
+    # Galleries: the garrison of drones, turrets in the walls.
+    for c, r in niches_up:
+        L.rec("enemy_turret", C * c + 50, C * r + 50, "90")
+    for c, r in niches_down:
+        L.rec("enemy_turret", C * c + 50, C * r + 50, "270")
+    for c, r, a in [(30, 35, 180), (24, 34, 0), (19, 36, 90), (23, 27, 0), (33, 26, 180), (43, 28, 90)]:
+        L.enemy("enemy_drone", c, r, a)
+    # Hall: the boss, alone, facing the door.
+    L.enemy("enemy_boss", 31, 13, 315)
     return L
 
 

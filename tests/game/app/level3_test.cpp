@@ -1,0 +1,317 @@
+// Level 3 as shipped. The layout checks load the level and look at where
+// things stand: what a player can never see happen in a flight (a gate that
+// waits on something no bomb can hurt, a boss that can walk out of its
+// zone) is found here by geometry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/actors/gate.h"
+#include "game/actors/trigger.h"
+#include "game/combat/motion.h"
+#include "game/level/level_file.h"
+#include "game/level/level_loader.h"
+#include "game/render/images.h"
+#include "game/sim/level_state.h"
+
+using namespace starvane;
+
+namespace {
+
+// ---------------------------------------------------------------- geometry --
+
+struct Rect {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// Contact as the collision test counts it: touching is contact.
+bool Touches(const Rect &r, float x, float y, float radius) {
+    const double hw = (r.x2 - r.x1) / 2.0, hh = (r.y2 - r.y1) / 2.0;
+    const double dx = std::fabs(x - r.x1 - hw), dy = std::fabs(y - r.y1 - hh);
+    if (hw + radius < dx || hh + radius < dy) return false;
+    if (dx < hw || dy < hh) return true;
+    const double ex = dx - hw, ey = dy - hh;
+    return double(radius) * radius > ex * ex + ey * ey;
+}
+
+// Strictly inside, as a bullet is stopped.
+bool Inside(const Rect &r, float x, float y) { return r.x1 < x && x < r.x2 && r.y1 < y && y < r.y2; }
+
+struct GateInfo {
+    std::string name;
+    int16_t block = -1;
+    Rect closed, open;
+};
+
+struct TriggerInfo {
+    std::string target, watch;
+    int16_t comparison = 0, threshold = 0;
+    Rect zone;
+};
+
+// What the loaded level holds, read from the level state.
+struct Layout {
+    float width = 0, height = 0;
+    std::vector<Rect> fixed;  // every block that is not a gate
+    std::vector<GateInfo> gates;
+    std::vector<TriggerInfo> triggers;
+    Rect exit;
+    float startX = 0, startY = 0;
+
+    // The solid rectangles with the named gates closed and the rest open.
+    std::vector<Rect> Solids(const std::vector<std::string> &closedGates) const {
+        std::vector<Rect> out = fixed;
+        for (const GateInfo &g : gates) {
+            const bool closed = std::find(closedGates.begin(), closedGates.end(), g.name) != closedGates.end();
+            out.push_back(closed ? g.closed : g.open);
+        }
+        return out;
+    }
+};
+
+Layout ReadLayout() {
+    Layout l;
+    l.width = float(World.Map.W * kCell);
+    l.height = float(World.Map.H * kCell);
+    std::vector<int16_t> gateBlocks;
+    for (int16_t slot = 0; slot < kMaxActors; ++slot) {
+        const Actor *a = World.Actors[slot].get();
+        if (!a) continue;
+        if (const auto *g = dynamic_cast<const Gate *>(a)) {
+            GateInfo info;
+            for (int i = 0; i <= World.Targets.Count; ++i)
+                if (World.Targets.Slots[i] == slot) info.name = World.Targets.Names[i];
+            info.block = g->GateBlock;
+            const Block &b = World.Blocks[g->GateBlock];
+            info.closed = {float(b.x1), float(b.y1), float(b.x2), float(b.y2)};
+            info.open = info.closed;
+            // Open, a gate keeps a 60-pixel stub at its fixed end.
+            if (g->LeftAnchored)
+                info.open.x2 = info.open.x1 + 60;
+            else
+                info.open.x1 = info.open.x2 - 60;
+            l.gates.push_back(info);
+            gateBlocks.push_back(g->GateBlock);
+        } else if (const auto *t = dynamic_cast<const Trigger *>(a)) {
+            l.triggers.push_back({t->TargetName, t->WatchClass, t->Comparison, t->Threshold,
+                                  {t->Zone[0], t->Zone[1], t->Zone[2], t->Zone[3]}});
+        }
+    }
+    for (int16_t j = 0; j <= World.LastBlock; ++j) {
+        const Block &b = World.Blocks[j];
+        if (b.Active && std::find(gateBlocks.begin(), gateBlocks.end(), j) == gateBlocks.end())
+            l.fixed.push_back({float(b.x1), float(b.y1), float(b.x2), float(b.y2)});
+    }
+    l.exit = {float(World.ExitX), float(World.ExitY), float(World.ExitX + World.ExitW),
+              float(World.ExitY + World.ExitH)};
+    l.startX = World.StartX;
+    l.startY = World.StartY;
+    return l;
+}
+
+// Where a circle's centre can go: a grid of points kStep apart, flooded from
+// a start point through the points where the circle touches nothing.
+constexpr int kStep = 5;
+
+class Reach {
+public:
+    Reach(const Layout &l, const std::vector<Rect> &solids, float radius)
+        : cols_(int(l.width) / kStep + 1), rows_(int(l.height) / kStep + 1),
+          free_(size_t(cols_) * size_t(rows_)), seen_(free_.size()) {
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < cols_; ++c) {
+                const float x = float(c * kStep), y = float(r * kStep);
+                free_[Index(c, r)] = std::none_of(solids.begin(), solids.end(),
+                                                  [&](const Rect &s) { return Touches(s, x, y, radius); });
+            }
+    }
+
+    // Floods from the free grid point nearest to (x, y); false when there is none near.
+    bool From(float x, float y) {
+        int bc = -1, br = -1;
+        float best = 1e9f;
+        const int c0 = int(std::lround(x / kStep)), r0 = int(std::lround(y / kStep));
+        for (int r = r0 - 4; r <= r0 + 4; ++r)
+            for (int c = c0 - 4; c <= c0 + 4; ++c)
+                if (In(c, r) && free_[Index(c, r)]) {
+                    const float d = std::hypot(float(c * kStep) - x, float(r * kStep) - y);
+                    if (d < best) best = d, bc = c, br = r;
+                }
+        if (bc < 0) return false;
+        std::vector<std::pair<int, int>> todo{{bc, br}};
+        seen_[Index(bc, br)] = true;
+        while (!todo.empty()) {
+            const auto [c, r] = todo.back();
+            todo.pop_back();
+            const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
+            for (const auto &n : next)
+                if (In(n[0], n[1]) && free_[Index(n[0], n[1])] && !seen_[Index(n[0], n[1])]) {
+                    seen_[Index(n[0], n[1])] = true;
+                    todo.push_back({n[0], n[1]});
+                }
+        }
+        return true;
+    }
+
+    template <class F>
+    void ForEach(F &&f) const {
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < cols_; ++c)
+                if (seen_[Index(c, r)]) f(float(c * kStep), float(r * kStep));
+    }
+
+private:
+    bool In(int c, int r) const { return c >= 0 && r >= 0 && c < cols_ && r < rows_; }
+    size_t Index(int c, int r) const { return size_t(c) + size_t(cols_) * size_t(r); }
+    int cols_, rows_;
+    std::vector<bool> free_, seen_;
+};
+
+// A shot from a to b meets no block on the way. Edges count as solid: a
+// shot along the seam of two blocks is a matter of rounding.
+bool ClearShot(const std::vector<Rect> &solids, float ax, float ay, float bx, float by) {
+    const float d = std::hypot(bx - ax, by - ay);
+    const int n = int(d / 4) + 1;
+    for (int k = 1; k <= n; ++k) {
+        const float x = ax + (bx - ax) * float(k) / float(n), y = ay + (by - ay) * float(k) / float(n);
+        for (const Rect &s : solids)
+            if (s.x1 <= x && x <= s.x2 && s.y1 <= y && y <= s.y2) return false;
+    }
+    return true;
+}
+
+std::string Where(float x, float y) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.0f, %.0f) in cell (%d, %d)", double(x), double(y), int(x) / kCell,
+                  int(y) / kCell);
+    return buf;
+}
+
+// ------------------------------------------------------------------ layout --
+
+constexpr float kShipRadius = 30;
+// A little room to steer by beyond the hull's own circle.
+constexpr float kShipClearance = 5;
+constexpr float kTurretSight = 500;
+// How far from the ship a turret still shows on the 800 x 600 screen: the
+// ship sits near its middle, and the turret's centre stays a little inside.
+constexpr float kOnScreenX = 380, kOnScreenY = 280;
+
+class Level3Layout : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::ifstream in(std::filesystem::path(GAME_DIR) / "3.smf", std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        ParsedLevel level;
+        LevelError error;
+        ASSERT_TRUE(ParseLevel(bytes.str(), level, error)) << "line " << error.line << ": " << error.problem;
+        ResetImages();
+        testing::internal::CaptureStderr();  // pictures are not needed here
+        ApplyLevel(std::move(level));
+        testing::internal::GetCapturedStderr();
+        layout_ = ReadLayout();
+    }
+    static void TearDownTestSuite() { ResetLevelState(); }
+    static Layout layout_;
+};
+Layout Level3Layout::layout_;
+
+TEST_F(Level3Layout, NothingStartsTouchingAWall) {
+    // An asteroid that touches rock explodes in its first step; an enemy
+    // inside a wall is shoved out of it or stuck.
+    for (int16_t i = 0; i < kMaxBodies; ++i) {
+        const Body &b = World.Bodies[i];
+        if (!b.InUse()) continue;
+        for (int16_t j = 0; j <= World.LastBlock; ++j) {
+            const Block &k = World.Blocks[j];
+            if (!k.Active) continue;
+            EXPECT_EQ(CollideCircleRect(i, j), 0) << b.ClassName << " at " << Where(b.X, b.Y) << " touches the block ("
+                                                   << k.x1 << ", " << k.y1 << ")-(" << k.x2 << ", " << k.y2 << ")";
+        }
+    }
+}
+
+TEST_F(Level3Layout, EveryGateWaitsOnShipsEveryWeaponCanDestroy) {
+    ASSERT_FALSE(layout_.triggers.empty());
+    for (const TriggerInfo &t : layout_.triggers) {
+        SCOPED_TRACE(t.target + " waits on " + t.watch);
+        ASSERT_EQ(t.comparison, 1) << "a gate opens when the last of them is gone";
+        int inside = 0;
+        for (const Body &b : World.Bodies) {
+            if (!b.InUse() || b.ClassName != t.watch) continue;
+            // Bombs hurt only by their blast.
+            EXPECT_FALSE(b.BlastProof) << b.ClassName << " at " << Where(b.X, b.Y) << " cannot be bombed";
+            EXPECT_EQ(b.Team, Team::Enemy);
+            inside += Inside(t.zone, b.X, b.Y);
+        }
+        EXPECT_GE(inside, t.threshold) << "the gate would open at once";
+    }
+}
+
+TEST_F(Level3Layout, WhatAGateWaitsOnCannotLeaveItsZone) {
+    // Once out of the zone a ship counts as gone, though it lives: every way
+    // out is shut by the gate itself or narrower than the ship. The other
+    // gates are taken as open.
+    for (const TriggerInfo &t : layout_.triggers) {
+        SCOPED_TRACE(t.target + " waits on " + t.watch);
+        for (const Body &b : World.Bodies) {
+            // One that starts outside can only keep the gate shut longer.
+            if (!b.InUse() || b.ClassName != t.watch || !Inside(t.zone, b.X, b.Y)) continue;
+            Reach reach(layout_, layout_.Solids({t.target}), b.Radius);
+            ASSERT_TRUE(reach.From(b.X, b.Y)) << b.ClassName << " at " << Where(b.X, b.Y) << " has no room to move";
+            int out = 0;
+            std::string first;
+            reach.ForEach([&](float x, float y) {
+                if (Inside(t.zone, x, y)) return;
+                if (!out++) first = Where(x, y);
+                });
+            EXPECT_EQ(out, 0) << b.ClassName << " from " << Where(b.X, b.Y) << " gets out of the zone, first at "
+                              << first;
+        }
+    }
+}
+
+TEST_F(Level3Layout, TheShipGetsFromTheStartToTheExitWithRoomToSteer) {
+    Reach reach(layout_, layout_.Solids({}), kShipRadius + kShipClearance);
+    ASSERT_TRUE(reach.From(layout_.startX, layout_.startY));
+    bool reached = false;
+    reach.ForEach([&](float x, float y) { reached = reached || Inside(layout_.exit, x, y); });
+    EXPECT_TRUE(reached) << "no way for a ship of radius " << kShipRadius + kShipClearance << " with every gate open";
+}
+
+TEST_F(Level3Layout, ATurretIsOnScreenWheneverItCanHitTheShip) {
+    // A turret notices the ship 500 px away and fires at once; the screen
+    // shows less than that. Walls must hide it until it is on screen.
+    const std::vector<Rect> solids = layout_.Solids({});
+    Reach ship(layout_, solids, kShipRadius);
+    ASSERT_TRUE(ship.From(layout_.startX, layout_.startY));
+    int turrets = 0;
+    for (const Body &b : World.Bodies) {
+        if (!b.InUse() || b.ClassName != "enemy_turret") continue;
+        ++turrets;
+        int hidden = 0;
+        std::string first;
+        ship.ForEach([&](float x, float y) {
+            const float dx = x - b.X, dy = y - b.Y, d = std::hypot(dx, dy);
+            if (d >= kTurretSight || (std::fabs(dx) < kOnScreenX && std::fabs(dy) < kOnScreenY)) return;
+            // The rocket needs only to come within the hull's radius.
+            const float k = (d - kShipRadius) / d;
+            if (!ClearShot(solids, b.X, b.Y, b.X + dx * k, b.Y + dy * k)) return;
+            if (!hidden++) first = Where(x, y);
+        });
+        EXPECT_EQ(hidden, 0) << "the turret at " << Where(b.X, b.Y) << " can hit a ship that does not see it, first at "
+                             << first;
+    }
+    EXPECT_GT(turrets, 0);
+}
+
+}  // namespace
