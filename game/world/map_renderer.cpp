@@ -19,12 +19,11 @@
 namespace starvane {
 
 TileKind TileKinds[kTileKinds];
-Sprite LowerChunks[9], UpperChunks[9];
 Sprite OpaqueBlack;
 int16_t Sky = -1, SkyParallax = -1;
 int32_t ChunkOriginX = -1, ChunkOriginY = -1;
 float LookAheadX = 0, LookAheadY = 0;
-int64_t ChunkRebuilds = 0;
+int64_t ChunkRebuilds = 0, ChunksBuiltLate = 0;
 
 namespace {
 
@@ -39,13 +38,33 @@ constexpr int32_t kBands = kSquare / kBandRows;
 struct LayerBands {
     int16_t x0[kBands] = {}, x1[kBands] = {};
 };
-LayerBands LowerBands[9], UpperBands[9];
+
+// Slots 0-8 are the 3 x 3 set around the camera (col + 3 * row). The rest hold
+// squares off the set: those the camera is about to reach, built a few a frame
+// before it gets there, and those it has just left, kept for a move back.
+constexpr int kShown = 9;
+constexpr int kSpareChunks = 7;
+constexpr int kChunks = kShown + kSpareChunks;
+// Camera travel, in pixels, within which the next set's squares are built.
+constexpr int32_t kBuildAhead = 100;
+
+struct Chunk {
+    Sprite lower, upper;
+    LayerBands lowerBands, upperBands;
+    int32_t x = 0, y = 0;  // the world position of the square's top-left corner
+    bool built = false;
+};
+Chunk Chunks[kChunks];
 
 void FindBands(const Sprite &layer, LayerBands &bands) {
     for (int32_t b = 0; b < kBands; ++b) {
         int32_t x0 = kSquare, x1 = 0;
         for (int32_t y = b * kBandRows; y < (b + 1) * kBandRows; ++y) {
             const uint32_t *row = layer.PixelAddress(0, y);
+            // Most rows of an upper layer are empty; one wide pass tells.
+            uint32_t alpha = 0;
+            for (int32_t x = 0; x < kSquare; ++x) alpha |= row[x];
+            if ((alpha >> 24) == 0) continue;
             int32_t first = 0;
             while (first < x0 && (row[first] >> 24) == 0) ++first;
             if (first < x0) x0 = first;
@@ -72,12 +91,13 @@ void DrawLayerRows(const Sprite &layer, const LayerBands &bands, int32_t x, int3
     }
 }
 
-void DrawLayers(const Sprite (&layers)[9], const LayerBands (&bands)[9], int32_t cameraX, int32_t cameraY) {
+void DrawLayers(bool upper, int32_t cameraX, int32_t cameraY) {
     ForScreenRows([&](int32_t top, int32_t bottom) {
-        for (int col = 0; col < 3; ++col)
-            for (int row = 0; row < 3; ++row)
-                DrawLayerRows(layers[col + 3 * row], bands[col + 3 * row], col * kSquare - ChunkOriginX + cameraX,
-                              row * kSquare - ChunkOriginY + cameraY, top, bottom);
+        for (int i = 0; i < kShown; ++i) {
+            const Chunk &c = Chunks[i];
+            DrawLayerRows(upper ? c.upper : c.lower, upper ? c.upperBands : c.lowerBands, c.x + cameraX,
+                          c.y + cameraY, top, bottom);
+        }
     });
 }
 
@@ -85,6 +105,23 @@ void DrawLayers(const Sprite (&layers)[9], const LayerBands (&bands)[9], int32_t
 // parallax offset: it changes only every twentieth pixel of camera travel.
 Sprite SkyLayer;
 int32_t SkyLayerX = INT32_MIN, SkyLayerY = INT32_MIN;
+
+// Rows [top, bottom) of TileDraw(tile, 0, 0, width, height, sx, sy, AlphaBlend),
+// without touching the layer's lock rectangle, so that threads can share it.
+void TileRows(Sprite &layer, const Sprite &tile, int32_t sx, int32_t sy, int32_t top, int32_t bottom) {
+    const int32_t tw = tile.Width(), th = tile.Height();
+    if (tw <= 0 || th <= 0) return;
+    const int64_t offX = sx - static_cast<int64_t>(std::floor((double(sx) + tw) / tw)) * tw;
+    const int64_t offY = sy - static_cast<int64_t>(std::floor((double(sy) + th) / th)) * th;
+    for (int64_t y = offY; y < bottom; y += th) {
+        if (y + th <= top) continue;
+        const int32_t from = static_cast<int32_t>(std::max<int64_t>(0, top - y));
+        const int32_t to = static_cast<int32_t>(std::min<int64_t>(th, bottom - y));
+        for (int64_t x = offX; x < layer.Width(); x += tw)
+            layer.DrawPart(tile, static_cast<int32_t>(x), static_cast<int32_t>(y), 0, from, tw, to,
+                           BlendMode::AlphaBlend);
+    }
+}
 
 int16_t NewTile(BlendMode op) {
     const int16_t slot = AddImage();
@@ -98,17 +135,15 @@ struct ChunkScratch {
 };
 std::vector<ChunkScratch> Scratch;
 
-void RebuildChunk(int col, int row, ChunkScratch &scratch) {
-    const int i = col + 3 * row;
-    Sprite &lower = LowerChunks[i];
-    Sprite &upper = UpperChunks[i];
+void RebuildChunk(Chunk &chunk, ChunkScratch &scratch) {
+    Sprite &lower = chunk.lower;
+    Sprite &upper = chunk.upper;
     Sprite &normals = scratch.normals;
     normals.ClearBuffer(0);
     lower.ClearBuffer(0);
     upper.ClearBuffer(0);
 
-    // The chunk's world origin.
-    const int32_t ox = col * kSquare - ChunkOriginX, oy = row * kSquare - ChunkOriginY;
+    const int32_t ox = chunk.x, oy = chunk.y;
     for (int i = 0; i <= World.LastDrawRect && i < kMaxDrawRects; ++i) {
         const DrawRect &r = World.DrawRects[i];
         if (r.kind < 0 || r.kind >= kTileKinds || r.edgeMask < 0 || r.edgeMask > 15) continue;
@@ -137,15 +172,13 @@ void RebuildChunk(int col, int row, ChunkScratch &scratch) {
     // Both layers take the light made from the lower layer's normals.
     lower.Draw(normals, 0, 0, BlendMode::Multiply);
     upper.Draw(normals, 0, 0, BlendMode::Multiply);
-    FindBands(lower, LowerBands[i]);
-    FindBands(upper, UpperBands[i]);
+    FindBands(lower, chunk.lowerBands);
+    FindBands(upper, chunk.upperBands);
+    chunk.built = true;
 }
 
-// Builds the stale chunks, spread over the pass threads.
-void RebuildChunks(const bool (&stale)[9]) {
-    int list[9], n = 0;
-    for (int i = 0; i < 9; ++i)
-        if (stale[i]) list[n++] = i;
+// Builds the listed chunks, spread over the pass threads.
+void BuildChunks(const int *list, int n) {
     if (Scratch.size() < size_t(PassThreads())) {
         Scratch.resize(size_t(PassThreads()));
         for (ChunkScratch &s : Scratch)
@@ -154,9 +187,124 @@ void RebuildChunks(const bool (&stale)[9]) {
     static const bool bound = (vexel::BindAll(), true);
     (void)bound;
     ParallelParts(n, [&](int part, int32_t begin, int32_t end) {
-        for (int32_t k = begin; k < end; ++k) RebuildChunk(list[k] % 3, list[k] / 3, Scratch[size_t(part)]);
+        for (int32_t k = begin; k < end; ++k) RebuildChunk(Chunks[list[k]], Scratch[size_t(part)]);
     });
     ChunkRebuilds += n;
+}
+
+// The world square shown in place i of the set with origin (originX, originY).
+void SquareAt(int i, int32_t originX, int32_t originY, int32_t &x, int32_t &y) {
+    x = (i % 3) * kSquare - originX;
+    y = (i / 3) * kSquare - originY;
+}
+
+int FindChunk(int32_t x, int32_t y, const bool *skip) {
+    for (int j = 0; j < kChunks; ++j)
+        if (!(skip && skip[j]) && Chunks[j].built && Chunks[j].x == x && Chunks[j].y == y) return j;
+    return -1;
+}
+
+// How far the square lies from the camera's view, to give up the farthest first.
+int64_t DistanceFromView(const Chunk &c, int32_t cameraX, int32_t cameraY) {
+    const int64_t dx = int64_t{c.x} + kSquare / 2 - (kScreenW / 2 - cameraX);
+    const int64_t dy = int64_t{c.y} + kSquare / 2 - (kScreenH / 2 - cameraY);
+    return dx * dx + dy * dy;
+}
+
+// Of the slots not in `keep`, the one to build over: an empty one, else the
+// square farthest from the view.
+int SlotToReuse(const bool *keep, int32_t cameraX, int32_t cameraY) {
+    int best = -1;
+    int64_t bestDistance = -1;
+    for (int j = 0; j < kChunks; ++j) {
+        if (keep[j]) continue;
+        const int64_t d = Chunks[j].built ? DistanceFromView(Chunks[j], cameraX, cameraY) : INT64_MAX;
+        if (d > bestDistance) best = j, bestDistance = d;
+    }
+    return best;
+}
+
+// Moves the set to a new origin: every square already built, in the set or
+// among the spares, is moved into its place; only the rest are built now.
+void PlaceChunks(int32_t originX, int32_t originY, int32_t cameraX, int32_t cameraY) {
+    const bool keep = UseFastPaths && (ChunkOriginX != -1 || ChunkOriginY != -1);
+    if (!keep)
+        for (Chunk &c : Chunks) c.built = false;
+    ChunkOriginX = originX;
+    ChunkOriginY = originY;
+    int from[kShown];
+    bool taken[kChunks] = {};
+    for (int i = 0; i < kShown; ++i) {
+        int32_t x, y;
+        SquareAt(i, originX, originY, x, y);
+        from[i] = FindChunk(x, y, taken);
+        if (from[i] >= 0) taken[from[i]] = true;
+    }
+    for (int i = 0; i < kShown; ++i) {
+        if (from[i] >= 0) continue;
+        from[i] = SlotToReuse(taken, cameraX, cameraY);
+        taken[from[i]] = true;
+        Chunk &c = Chunks[from[i]];
+        SquareAt(i, originX, originY, c.x, c.y);
+        c.built = false;
+    }
+    // The set into slots 0-8, the rest after it in their order.
+    Chunk placed[kChunks];
+    for (int i = 0; i < kShown; ++i) std::swap(placed[i], Chunks[from[i]]);
+    for (int j = 0, k = kShown; j < kChunks; ++j)
+        if (!taken[j]) std::swap(placed[k++], Chunks[j]);
+    int stale[kShown], n = 0;
+    for (int i = 0; i < kShown; ++i) {
+        std::swap(Chunks[i], placed[i]);
+        if (!Chunks[i].built) stale[n++] = i;
+    }
+    for (int j = kShown; j < kChunks; ++j) std::swap(Chunks[j], placed[j]);
+    ChunksBuiltLate += n;
+    BuildChunks(stale, n);
+}
+
+// Builds, a few a frame, the squares of every set the camera can reach within
+// kBuildAhead pixels, so that crossing a border finds them ready.
+void BuildAhead(int32_t cameraX, int32_t cameraY) {
+    if (!UseFastPaths) return;
+    int32_t wantX[kChunks], wantY[kChunks];
+    int wanted = 0;
+    bool keep[kChunks] = {};
+    for (int i = 0; i < kShown; ++i) keep[i] = true;
+    int build[kChunks], n = 0;
+    for (const int32_t dx : {-kBuildAhead, 0, kBuildAhead}) {
+        for (const int32_t dy : {-kBuildAhead, 0, kBuildAhead}) {
+            const int32_t ox = ((cameraX + dx) / kSquare) * kSquare, oy = ((cameraY + dy) / kSquare) * kSquare;
+            if (ox == ChunkOriginX && oy == ChunkOriginY) continue;
+            for (int i = 0; i < kShown; ++i) {
+                int32_t x, y;
+                SquareAt(i, ox, oy, x, y);
+                const int have = FindChunk(x, y, nullptr);
+                if (have >= 0) {
+                    keep[have] = true;
+                    continue;
+                }
+                bool listed = false;
+                for (int w = 0; w < wanted; ++w) listed |= wantX[w] == x && wantY[w] == y;
+                // Near a corner the three sets beyond it want seven squares;
+                // no more can be, since no border is nearer than a chunk.
+                if (listed || wanted == kSpareChunks) continue;
+                wantX[wanted] = x;
+                wantY[wanted] = y;
+                ++wanted;
+            }
+        }
+    }
+    for (int w = 0; w < wanted && n < PassThreads(); ++w) {
+        const int slot = SlotToReuse(keep, cameraX, cameraY);
+        if (slot < 0) break;
+        keep[slot] = true;
+        Chunks[slot].x = wantX[w];
+        Chunks[slot].y = wantY[w];
+        Chunks[slot].built = false;
+        build[n++] = slot;
+    }
+    BuildChunks(build, n);
 }
 
 }  // namespace
@@ -165,9 +313,10 @@ void InitLevelGraphics() {
     OpaqueBlack.Init(kSquare, kSquare, BlendMode::Default);
     OpaqueBlack.ClearBuffer(kOpaqueBlack);
     Scratch.clear();
-    for (int i = 0; i < 9; ++i) {
-        LowerChunks[i].Init(kSquare, kSquare, BlendMode::Default);
-        UpperChunks[i].Init(kSquare, kSquare, BlendMode::Default);
+    for (Chunk &c : Chunks) {
+        c.lower.Init(kSquare, kSquare, BlendMode::Default);
+        c.upper.Init(kSquare, kSquare, BlendMode::Default);
+        c.built = false;
     }
     SkyLayer.Init(kScreenW, kScreenH, BlendMode::Default);
     SkyLayerX = SkyLayerY = INT32_MIN;
@@ -211,49 +360,16 @@ void LoadTileSet(const std::string &name, int kind) {
     }
 }
 
-void InvalidateChunks() { ChunkOriginX = ChunkOriginY = -1; }
+void InvalidateChunks() {
+    ChunkOriginX = ChunkOriginY = -1;
+    for (Chunk &c : Chunks) c.built = false;
+}
 
 void DrawLevel() {
     const int32_t K = CameraX, L = CameraY;
     const int32_t gx = (K / kSquare) * kSquare, gy = (L / kSquare) * kSquare;  // truncating
-    if (gx != ChunkOriginX || gy != ChunkOriginY) {
-        // After a move of a chunk or two the chunks still in the 3 x 3 set
-        // are moved into their new places instead of being built again.
-        const bool valid = ChunkOriginX != -1 || ChunkOriginY != -1;
-        const int32_t dcol = (ChunkOriginX - gx) / kSquare, drow = (ChunkOriginY - gy) / kSquare;
-        ChunkOriginX = gx;
-        ChunkOriginY = gy;
-        // Each new place takes the old chunk that shows the same part of the
-        // world, or a buffer nobody keeps, to be built over.
-        Sprite lower[9], upper[9];
-        LayerBands lowerBands[9], upperBands[9];
-        bool stale[9], taken[9] = {};
-        for (int i = 0; i < 9; ++i) {
-            const int oldCol = i % 3 + dcol, oldRow = i / 3 + drow;
-            stale[i] = !valid || !UseFastPaths || oldCol < 0 || oldCol > 2 || oldRow < 0 || oldRow > 2;
-            if (stale[i]) continue;
-            const int from = oldCol + 3 * oldRow;
-            std::swap(lower[i], LowerChunks[from]);
-            std::swap(upper[i], UpperChunks[from]);
-            lowerBands[i] = LowerBands[from];
-            upperBands[i] = UpperBands[from];
-            taken[from] = true;
-        }
-        for (int i = 0, spare = 0; i < 9; ++i) {
-            if (!stale[i]) continue;
-            while (taken[spare]) ++spare;
-            std::swap(lower[i], LowerChunks[spare]);
-            std::swap(upper[i], UpperChunks[spare]);
-            taken[spare] = true;
-        }
-        for (int i = 0; i < 9; ++i) {
-            std::swap(LowerChunks[i], lower[i]);
-            std::swap(UpperChunks[i], upper[i]);
-            LowerBands[i] = lowerBands[i];
-            UpperBands[i] = upperBands[i];
-        }
-        RebuildChunks(stale);
-    }
+    if (gx != ChunkOriginX || gy != ChunkOriginY) PlaceChunks(gx, gy, K, L);
+    BuildAhead(K, L);
 
     // The parallax layer moves at a twentieth of the camera's speed.
     const int32_t parallaxX = RoundInt16(K / 20.0), parallaxY = RoundInt16(L / 20.0);
@@ -262,9 +378,10 @@ void DrawLevel() {
     // picture no longer depends on the frame before.
     if (UseFastPaths && sky.Width() >= kScreenW && sky.Height() >= kScreenH) {
         if (parallaxX != SkyLayerX || parallaxY != SkyLayerY) {
-            SkyLayer.Draw(sky, 0, 0, BlendMode::Paint);
-            SkyLayer.TileDraw(ImageAt(SkyParallax), 0, 0, kScreenW, kScreenH, parallaxX, parallaxY,
-                              BlendMode::AlphaBlend);
+            ForScreenRows([&](int32_t top, int32_t bottom) {
+                SkyLayer.DrawPart(sky, 0, 0, 0, top, kScreenW, bottom, BlendMode::Paint);
+                TileRows(SkyLayer, ImageAt(SkyParallax), parallaxX, parallaxY, top, bottom);
+            });
             SkyLayerX = parallaxX;
             SkyLayerY = parallaxY;
         }
@@ -276,10 +393,15 @@ void DrawLevel() {
         BackBuffer.TileDraw(ImageAt(SkyParallax), 0, 0, kScreenW, kScreenH, parallaxX, parallaxY,
                             BlendMode::AlphaBlend);
     }
-    DrawLayers(LowerChunks, LowerBands, K, L);
+    DrawLayers(false, K, L);
 }
 
-void DrawUpperLayer() { DrawLayers(UpperChunks, UpperBands, CameraX, CameraY); }
+void DrawUpperLayer() { DrawLayers(true, CameraX, CameraY); }
+
+const Sprite &ShownChunk(int i, bool upper) {
+    const Chunk &c = Chunks[i >= 0 && i < kShown ? i : 0];
+    return upper ? c.upper : c.lower;
+}
 
 void UpdateCamera() {
     if (World.ScrollMode) {

@@ -19,12 +19,12 @@ struct TileKind {
 };
 extern TileKind TileKinds[kTileKinds];
 
-extern Sprite LowerChunks[9], UpperChunks[9];  // col + 3 * row
 extern Sprite OpaqueBlack;
 extern int16_t Sky, SkyParallax;  // image slots
 extern int32_t ChunkOriginX, ChunkOriginY;  // -1 = invalid
 extern float LookAheadX, LookAheadY;
-extern int64_t ChunkRebuilds;  // chunks built since start-up
+extern int64_t ChunkRebuilds;    // chunks built since start-up
+extern int64_t ChunksBuiltLate;  // of them, built in the frame that first showed them
 
 void InitLevelGraphics();
 void LoadTileSet(const std::string &name, int kind);
@@ -35,5 +35,7 @@ void DrawLevel();
 // The upper map layer, over the lit picture.
 void DrawUpperLayer();
 void UpdateCamera();
+// A layer of the chunk in place i (col + 3 * row) of the set around the camera.
+const Sprite &ShownChunk(int i, bool upper);
 
 }  // namespace starvane

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "game/core/parallel.h"
 #include "game/core/frame_clock.h"
 #include "game/level/level_loader.h"
 #include "game/render/back_buffer.h"
@@ -124,24 +125,81 @@ TEST_F(LevelMap, ChunkOriginTruncatesTowardZeroAndPlacesTheChunks) {
     for (int x : {0, 150, 499}) EXPECT_EQ(BackBuffer.GetPixel(x, 25), kSkyColour) << x;
 }
 
-TEST_F(LevelMap, AMoveKeepsTheChunksStillInTheSetAndBuildsOnlyTheNewOnes) {
+TEST_F(LevelMap, AJumpBuildsOnlyTheSquaresNotBuiltYet) {
     MustLoad(Level({"light_level|0|0|120"}, {"3"}));
+    SetPassThreads(1);
+    // Far from every border, so that nothing is built ahead; the squares a
+    // jump leaves are kept for a jump back.
     const struct {
-        int x, y, rebuilds;
+        int x, y, late;
     } steps[] = {
-        {0, 0, 9},      {0, 399, 0},      {0, 400, 3},      {0, 0, 3},       {400, 400, 5},
-        {400, 1200, 6}, {400, 1600, 3},   {-400, 1600, 6},  {-400, 2000, 3}, {-400, 1600, 3},
-        {0, -400, 9},   {0, 0, 3},        {0, -799, 3},     {0, -1, 3},      {-800, -1, 6},
+        {-200, -200, 9}, {-200, -200, 0}, {-200, -600, 3}, {-200, -200, 0}, {-600, -600, 3},
+        {-200, -200, 0}, {-2200, -200, 9}, {-200, -200, 6},
     };
     for (const auto &s : steps) {
-        const int64_t before = ChunkRebuilds;
+        const int64_t before = ChunksBuiltLate;
         Frame(s.x, s.y);
-        EXPECT_EQ(ChunkRebuilds - before, s.rebuilds) << "camera " << s.x << ", " << s.y;
+        EXPECT_EQ(ChunksBuiltLate - before, s.late) << "camera " << s.x << ", " << s.y;
     }
     InvalidateChunks();
-    const int64_t before = ChunkRebuilds;
-    Frame(0, -1);
-    EXPECT_EQ(ChunkRebuilds - before, 9) << "a load forces a full rebuild";
+    const int64_t before = ChunksBuiltLate;
+    Frame(-200, -200);
+    EXPECT_EQ(ChunksBuiltLate - before, 9) << "a load forces a full rebuild";
+    SetPassThreads(2);
+}
+
+// Gliding over borders every way, the squares are built a few a frame before
+// the camera needs them, and they equal squares built on the spot.
+TEST_F(LevelMap, AGlideBuildsAheadAndNeverLate) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < 40; ++r) {
+        std::string row;
+        for (int c = 0; c < 24; ++c) row += char('0' + (r * 7 + c * 3 + (r / 3) * c) % 5);
+        rows.push_back(row);
+    }
+    MustLoad(Level({"light_level|-40|60|100", "light|900|900|60", "patch2|1225|1225|wide"}, rows));
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        SetPassThreads(threads);
+        InvalidateChunks();
+        int x = -1000, y = -1000;
+        Frame(x, y);
+        // Right, down, left, up, and diagonally both ways, 7 pixels a frame.
+        const struct {
+            int dx, dy, frames;
+        } legs[] = {{7, 0, 120}, {0, 7, 120}, {-7, 0, 120}, {0, -7, 120}, {7, 7, 120}, {-7, -7, 120}, {7, -7, 90}};
+        int crossings = 0;
+        for (const auto &leg : legs) {
+            for (int f = 0; f < leg.frames; ++f) {
+                x += leg.dx, y += leg.dy;
+                const int32_t originX = ChunkOriginX, originY = ChunkOriginY;
+                const int64_t built = ChunkRebuilds, late = ChunksBuiltLate;
+                Frame(x, y);
+                EXPECT_EQ(ChunksBuiltLate, late) << "camera " << x << ", " << y;
+                EXPECT_LE(ChunkRebuilds - built, threads) << "camera " << x << ", " << y;
+                if (ChunkOriginX == originX && ChunkOriginY == originY) continue;
+                ++crossings;
+                std::vector<std::vector<uint32_t>> shown;
+                for (int i = 0; i < 9; ++i)
+                    for (const Sprite *s : {&ShownChunk(i, false), &ShownChunk(i, true)})
+                        shown.emplace_back(s->PixelAddress(0, 0), s->PixelAddress(0, 0) + 400 * 400);
+                const std::vector<uint32_t> picture(BackBuffer.PixelAddress(0, 0),
+                                                    BackBuffer.PixelAddress(0, 0) + 800 * 600);
+                InvalidateChunks();
+                Frame(x, y);
+                size_t k = 0;
+                for (int i = 0; i < 9; ++i)
+                    for (const Sprite *s : {&ShownChunk(i, false), &ShownChunk(i, true)})
+                        EXPECT_TRUE(shown[k++] ==
+                                    std::vector<uint32_t>(s->PixelAddress(0, 0), s->PixelAddress(0, 0) + 400 * 400))
+                            << "camera " << x << ", " << y << " chunk " << i;
+                EXPECT_TRUE(picture == std::vector<uint32_t>(BackBuffer.PixelAddress(0, 0),
+                                                             BackBuffer.PixelAddress(0, 0) + 800 * 600));
+            }
+        }
+        EXPECT_GE(crossings, 12);
+    }
+    SetPassThreads(2);
 }
 
 TEST_F(LevelMap, KeptChunksEqualFreshlyBuiltOnes) {
@@ -164,20 +222,20 @@ TEST_F(LevelMap, KeptChunksEqualFreshlyBuiltOnes) {
         Frame(m.x, m.y);
         std::vector<std::vector<uint32_t>> kept;
         for (int i = 0; i < 9; ++i)
-            for (const Sprite *s : {&LowerChunks[i], &UpperChunks[i]})
+            for (const Sprite *s : {&ShownChunk(i, false), &ShownChunk(i, true)})
                 kept.emplace_back(s->PixelAddress(0, 0), s->PixelAddress(0, 0) + 400 * 400);
         InvalidateChunks();
         Frame(m.x, m.y);
         size_t k = 0;
         for (int i = 0; i < 9; ++i)
-            for (const Sprite *s : {&LowerChunks[i], &UpperChunks[i]})
+            for (const Sprite *s : {&ShownChunk(i, false), &ShownChunk(i, true)})
                 EXPECT_TRUE(kept[k++] == std::vector<uint32_t>(s->PixelAddress(0, 0), s->PixelAddress(0, 0) + 400 * 400))
                     << "chunk " << i;
     }
     // The upper patch landed in the upper layer only.
     bool upperSeen = false;
-    for (const Sprite &s : UpperChunks)
-        for (int i = 0; i < 400 * 400; ++i) upperSeen |= (s.PixelAddress(0, 0)[i] >> 24) != 0;
+    for (int c = 0; c < 9; ++c)
+        for (int i = 0; i < 400 * 400; ++i) upperSeen |= (ShownChunk(c, true).PixelAddress(0, 0)[i] >> 24) != 0;
     EXPECT_TRUE(upperSeen);
 }
 
@@ -186,13 +244,13 @@ TEST_F(LevelMap, PatchesAreCutAtTheirSquare) {
     MustLoad(Level({"light_level|0|0|120", "patch2|400|25|wide", "patch2|10|125|wide"}, std::vector<std::string>(9, "000000000")));
     Frame(0, 0);
     const auto red = [](uint32_t p) { return ((p >> 16) & 0xFF) > 2 * ((p >> 8) & 0xFF) + 5; };
-    EXPECT_TRUE(red(LowerChunks[0].GetPixel(380, 50)));
-    EXPECT_FALSE(red(LowerChunks[1].GetPixel(10, 50))) << "the patch does not reach into square 1";
-    EXPECT_TRUE(red(LowerChunks[0].GetPixel(0, 150)));
+    EXPECT_TRUE(red(ShownChunk(0, false).GetPixel(380, 50)));
+    EXPECT_FALSE(red(ShownChunk(1, false).GetPixel(10, 50))) << "the patch does not reach into square 1";
+    EXPECT_TRUE(red(ShownChunk(0, false).GetPixel(0, 150)));
     // Origin 400: chunk column 0 is square -1, which holds no patches.
     Frame(400, 0);
-    EXPECT_EQ(LowerChunks[0].GetPixel(390, 150) >> 24, 0u);
-    EXPECT_TRUE(red(LowerChunks[1].GetPixel(0, 150)));
+    EXPECT_EQ(ShownChunk(0, false).GetPixel(390, 150) >> 24, 0u);
+    EXPECT_TRUE(red(ShownChunk(1, false).GetPixel(0, 150)));
 }
 
 TEST_F(LevelMap, CameraLooksAheadWithALagOfOneSecond) {
