@@ -1,10 +1,16 @@
 // Prints the colours of a window's pixels as the X server holds them.
-// Usage: x11_pixels WINDOW_ID X,Y...   one "X,Y RRGGBB" line per point
+// Usage: x11_pixels WINDOW_ID X,Y...        one "X,Y RRGGBB" line per point
+//        x11_pixels WINDOW_ID --save FILE   the whole window as a PNG, to look at
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
 
 int main(int argc, char **argv) {
     if (argc < 3) {
@@ -29,6 +35,19 @@ int main(int argc, char **argv) {
         return 1;
     }
     int status = 0;
+    if (std::strcmp(argv[2], "--save") == 0 && argc == 4) {
+        std::vector<uint32_t> px(size_t(attributes.width) * size_t(attributes.height));
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+                px[size_t(y) * size_t(attributes.width) + size_t(x)] =
+                    0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFFul);
+        std::string error;
+        if (!platform::SavePng(argv[3], px.data(), attributes.width, attributes.height, &error)) {
+            std::fprintf(stderr, "x11_pixels: %s\n", error.c_str());
+            status = 1;
+        }
+        argc = 2;  // no points
+    }
     for (int i = 2; i < argc; ++i) {
         int x = 0, y = 0;
         if (std::sscanf(argv[i], "%d,%d", &x, &y) != 2 || x < 0 || y < 0 || x >= attributes.width ||
