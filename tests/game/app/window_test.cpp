@@ -261,6 +261,8 @@ probe() {
   name=$1; shift
   "$PROBE" "$@" >"$DIR/$name.out" 2>"$DIR/$name.err" &
   pid=$!
+  # Not before "ready": the backend may start its window anew while it opens.
+  for i in $(seq 1 300); do grep -q '^ready$' "$DIR/$name.out" && break; sleep 0.1; done
   wait_window '^probe$' && xdotool windowmove "$win" 0 0
 }
 game() {
