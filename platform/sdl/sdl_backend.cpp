@@ -235,6 +235,12 @@ bool OpenWindow(int w, int h, const std::string &caption, std::string *error) {
         g_mode.width = w;
         g_mode.height = h;
     }
+    // A size kept from a larger display would open past this one's edges.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        g_mode.width = g_mode.width < usable.w ? g_mode.width : usable.w;
+        g_mode.height = g_mode.height < usable.h ? g_mode.height : usable.h;
+    }
     // High-DPI: the frame is scaled once, by us, into the display's own pixels.
     const auto makeWindow = [&] {
         g_window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,

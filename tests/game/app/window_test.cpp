@@ -376,6 +376,9 @@ xdotool key --window "$win" F11
 sleep 1.5
 xdotool getwindowgeometry "$win" | grep Geometry >"$DIR/geometry"
 finish full
+probe big --size 3000x2000 || exit 3
+settle 1920x1200
+finish big
 )sh";
     ASSERT_EQ(RunUnderXvfb(dir, script), 0) << ReadText(dir / "xvfb.log");
     const std::string windowed = ReadText(dir / "windowed.out"), full = ReadText(dir / "full.out");
@@ -392,6 +395,9 @@ finish full
     EXPECT_NE(full.find(" 900x700 fullscreen\n"), std::string::npos) << full;
     EXPECT_EQ(LinesStartingWith(full, "mode "), std::vector<std::string>{"900x700 windowed uncapped"}) << full;
     EXPECT_EQ(ReadText(dir / "geometry"), "  Geometry: 900x700\n");
+    // A size kept from a larger display shrinks to this one.
+    EXPECT_EQ(LinesStartingWith(ReadText(dir / "big.out"), "mode "),
+              std::vector<std::string>{"1920x1200 windowed uncapped"});
 }
 
 // The game itself: the window's section is read and written beside the game's
