@@ -24,19 +24,35 @@ struct Event {
     float x = 0, y = 0;  // client pixels, for MouseMove
 };
 
-// Creates and shows the one window with a client area of exactly w x h.
+// How the window opens, and how the player left it: its client area while not
+// fullscreen (the frame is scaled to fit it, aspect kept, bars black), desktop
+// fullscreen (F11 toggles it), and the frame cap (presenting in step with the
+// display). The headless backend keeps none of it and is never capped.
+struct WindowMode {
+    int width = 0, height = 0;  // 0: the frame's own size
+    bool fullscreen = false;
+    bool cap = false;
+};
+// Takes effect at the next OpenWindow.
+void SetWindowMode(const WindowMode &mode);
+WindowMode CurrentWindowMode();
+
+// Creates and shows the one window for frames of w x h, with a client area of
+// exactly w x h unless SetWindowMode asked for another size.
 bool OpenWindow(int w, int h, const std::string &caption, std::string *error);
 bool WindowExists();
 void CloseWindow();
 void SetCaption(const std::string &utf8);
 std::string Caption();
 
-// Shows a w x h ARGB buffer in the window (alpha ignored); no vsync, no wait.
+// Shows a w x h ARGB buffer in the window (alpha ignored), scaled to fit; it
+// waits for the display only while the frame cap is on.
 void Present(const uint32_t *pixels, int w, int h);
 
 // The message step between frames: returns pending events one by one, in
 // order, including the 1000 ms timer tick and close requests (the window's
-// close button, SIGINT, SIGTERM). Returns false when none is left.
+// close button, SIGINT, SIGTERM). Mouse positions are in frame pixels, clamped
+// to the frame. Returns false when none is left.
 bool PollEvent(Event &out);
 
 // Sampled once per frame: true when the button is down now or was pressed

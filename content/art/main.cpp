@@ -1,6 +1,7 @@
 // starvane-art: draws every picture the game names into the game folder.
 //
 //   starvane-art --out DIR [--stamp FILE]   write the pictures (and touch FILE)
+//   starvane-art --help                     the usage
 //   starvane-art --sheet FILE.png           contact sheet of everything
 //   starvane-art --scene FILE.png           a mock frame of the game
 #include "content/art/catalogue.h"
@@ -14,8 +15,17 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: starvane-art --out DIR [--stamp FILE] | --sheet FILE.png | --scene FILE.png\n");
+const char kUsage[] =
+    "usage: starvane-art [--out DIR [--stamp FILE]] [--sheet FILE.png] [--scene FILE.png]\n"
+    "  --out DIR          draw every picture of the game into DIR\n"
+    "  --stamp FILE       touch FILE once the pictures are written\n"
+    "  --sheet FILE.png   a contact sheet of every picture\n"
+    "  --scene FILE.png   a mock frame of the game\n"
+    "  --help             show this and exit\n"
+    "At least one of --out, --sheet and --scene is needed.\n";
+
+int Usage(const std::string &error) {
+    std::fprintf(stderr, "starvane-art: error: %s\n%s", error.c_str(), kUsage);
     return 2;
 }
 
@@ -33,21 +43,23 @@ int main(int argc, char **argv) {
     std::string out, stamp, sheet, scene;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (i + 1 >= argc)
-            return Usage();
-        if (arg == "--out")
-            out = argv[++i];
-        else if (arg == "--stamp")
-            stamp = argv[++i];
-        else if (arg == "--sheet")
-            sheet = argv[++i];
-        else if (arg == "--scene")
-            scene = argv[++i];
-        else
-            return Usage();
+        if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        std::string *value = arg == "--out"     ? &out
+                             : arg == "--stamp" ? &stamp
+                             : arg == "--sheet" ? &sheet
+                             : arg == "--scene" ? &scene
+                                                : nullptr;
+        if (!value)
+            return Usage((arg.rfind('-', 0) == 0 ? "unknown option '" : "unexpected argument '") + arg + "'");
+        if (i + 1 >= argc || argv[i + 1][0] == '\0')
+            return Usage(arg + ": a value is missing");
+        *value = argv[++i];
     }
     if (out.empty() && sheet.empty() && scene.empty())
-        return Usage();
+        return Usage("nothing to do: give --out, --sheet or --scene");
 
     auto start = std::chrono::steady_clock::now();
     std::vector<art::Picture> pictures = art::BuildAll();

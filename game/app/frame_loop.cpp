@@ -4,6 +4,7 @@
 
 #include "game/app/startup.h"
 #include "game/app/state_machine.h"
+#include "game/app/window_settings.h"
 #include "game/core/frame_clock.h"
 #include "game/core/input.h"
 #include "game/core/screen.h"
@@ -19,6 +20,33 @@ int32_t Frames = 0;
 namespace {
 
 std::string g_programFolder;
+bool g_keepWindow = false;
+std::optional<bool> g_capChoice;
+
+void ReadWindowSettings() {
+    if (!g_keepWindow) return;
+    const std::string path = platform::SettingsPath();
+    platform::Settings settings;
+    std::string error;
+    if (!platform::LoadSettings(path, settings, &error))
+        platform::Fatal("cannot read the settings '" + path + "': " + error);
+    platform::WindowMode mode = WindowModeFrom(settings);
+    if (g_capChoice) mode.cap = *g_capChoice;
+    platform::SetWindowMode(mode);
+}
+
+// After the game's own save, which wrote the section back as it was read.
+void WriteWindowSettings() {
+    if (!g_keepWindow) return;
+    const std::string path = platform::SettingsPath();
+    platform::Settings settings;
+    std::string error;
+    if (!platform::LoadSettings(path, settings, &error))
+        platform::Fatal("cannot read the settings '" + path + "': " + error);
+    PutWindowMode(settings, platform::CurrentWindowMode());
+    if (!platform::SaveSettings(path, settings, &error))
+        platform::Fatal("cannot write the settings '" + path + "': " + error);
+}
 
 void EnterProgramFolder() {
     const std::string dir = ProgramFolder();
@@ -39,6 +67,11 @@ void RunFrame() {
 
 void SetProgramFolder(const std::string &dir) { g_programFolder = dir; }
 
+void KeepWindowSettings(std::optional<bool> cap) {
+    g_keepWindow = true;
+    g_capChoice = cap;
+}
+
 std::string ProgramFolder() {
     return g_programFolder.empty() ? platform::ExecutableDir() : g_programFolder;
 }
@@ -47,6 +80,7 @@ void RunGame() {
     try {
         EnterProgramFolder();
         LoadSettings();
+        ReadWindowSettings();
         std::string error;
         if (!platform::OpenWindow(kScreenW, kScreenH, "Form1", &error))  // shown with its client area sized
             platform::Fatal("cannot open the window: " + error);
@@ -58,6 +92,7 @@ void RunGame() {
         ProcessMessages();
         while (Running) RunFrame();
         SaveSettings();
+        WriteWindowSettings();
         StopGame();
         platform::CloseWindow();
     } catch (const std::exception &e) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace starvane {
@@ -15,6 +16,11 @@ extern int32_t Frames;  // frames started since the last once-a-second tick
 // RunGame (the headless runner's --data).
 void SetProgramFolder(const std::string &dir);
 std::string ProgramFolder();
+
+// The player's program keeps its window's size, fullscreen and frame cap in
+// the settings' own "Window" section; `cap` (the command line's) replaces the
+// stored one. Without it RunGame leaves the section alone and never waits.
+void KeepWindowSettings(std::optional<bool> cap);
 
 void RunGame();
 // Window events.

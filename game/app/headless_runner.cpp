@@ -197,7 +197,33 @@ void PrintTimedemo() {
                 double(platform::PeakMemoryBytes()) / (1024.0 * 1024.0));
 }
 
+// Against the folder the user stands in; the game changes folder later.
+std::string Absolute(const std::string &path) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.lexically_normal().string();
+}
+
 }  // namespace
+
+const char *RunnerUsage() {
+    return "usage: starvane-headless [OPTION]...\n"
+           "  --frames N        frames to run, then close (1)\n"
+           "  --dt S            seconds the clock moves on each frame (0.01)\n"
+           "  --clock S         the clock at start-up, seconds since midnight (43200)\n"
+           "  --seed N          the random numbers' seed (1)\n"
+           "  --input FILE      scripted input, one event a line:\n"
+           "                      F key down|up CODE [shift] [ctrl] [alt] | F mouse X Y |\n"
+           "                      F button left|right down|up | F click left|right\n"
+           "  --shot F:FILE     write frame F as a PNG (repeatable)\n"
+           "  --report FILE     write the game's state as JSON at the end\n"
+           "  --timedemo        print frame times and peak memory\n"
+           "  --threads N       threads a full-screen pass is split between (1-64)\n"
+           "  --reference       draw everything, no shortcut\n"
+           "  --data DIR        the game folder (the program's own by default)\n"
+           "  --help            show this and exit\n"
+           "Relative file names are taken from the current folder.\n";
+}
 
 bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, std::string &error) {
     RunnerOptions o;
@@ -211,10 +237,15 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
             o.reference = true;
             continue;
         }
+        if (opt == "--help") {  // whatever else the line holds
+            out = RunnerOptions();
+            out.help = true;
+            return true;
+        }
         static const char *const kWithValue[] = {"--data",  "--frames", "--clock",  "--dt",     "--seed",
                                                  "--input", "--shot",   "--report", "--threads"};
         if (std::none_of(std::begin(kWithValue), std::end(kWithValue), [&](const char *k) { return opt == k; })) {
-            error = "unknown option '" + opt + "'";
+            error = (opt.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + opt + "'";
             return false;
         }
         if (i + 1 >= argc) {
@@ -272,9 +303,9 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
                 error = "--shot: '" + value + "' is not FRAME:FILE with a frame of at least 1";
                 return false;
             }
-            o.shots.emplace_back(static_cast<int>(n), value.substr(colon + 1));
+            o.shots.emplace_back(static_cast<int>(n), Absolute(value.substr(colon + 1)));
         } else if (opt == "--report") {
-            o.reportFile = value;
+            o.reportFile = Absolute(value);
         } else if (opt == "--threads") {
             if (!ParseWhole(value, 1, 64, n)) {
                 error = "--threads: '" + value + "' is not a whole number from 1 to 64";

@@ -23,9 +23,15 @@ struct RunnerOptions {
     bool timedemo = false;
     bool reference = false;  // no drawing skipped: what the fast paths must match
     int threads = 0;         // threads a full-screen pass is split between; 0: as many as pay
+    bool help = false;       // --help: show the usage, run nothing
 };
 
+// What --help shows, and what follows a wrong option.
+const char *RunnerUsage();
+
 // False with a message naming the option, or FILE:LINE for the input script.
+// File names are made absolute against the current folder here, before the
+// game enters its own.
 bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, std::string &error);
 
 // Runs the game; returns the exit status.

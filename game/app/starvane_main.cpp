@@ -1,8 +1,41 @@
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
 #include "game/app/frame_loop.h"
 #include "platform/platform.h"
 
-int main() {
+namespace {
+
+const char kUsage[] =
+    "usage: starvane [--cap | --no-cap]\n"
+    "  --cap      present in step with the display (a cooler, quieter machine); remembered\n"
+    "  --no-cap   run as fast as the machine allows (the default); remembered\n"
+    "  --help     show this and exit\n"
+    "In the game F11 toggles fullscreen; the window's size, fullscreen and the cap\n"
+    "are kept in the settings file's [Window] section.\n";
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::optional<bool> cap;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--cap") == 0) {
+            cap = true;
+        } else if (std::strcmp(argv[i], "--no-cap") == 0) {
+            cap = false;
+        } else {
+            std::fprintf(stderr, "starvane: error: %s '%s'\n%s",
+                         argv[i][0] == '-' ? "unknown option" : "unexpected argument", argv[i], kUsage);
+            return 2;
+        }
+    }
     platform::SeedRandom(static_cast<uint64_t>(platform::ClockTicks()));
+    starvane::KeepWindowSettings(cap);
     starvane::RunGame();
     return 0;
 }

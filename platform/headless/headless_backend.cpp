@@ -127,6 +127,10 @@ namespace platform {
 
 using headless::g;
 
+// No window to size and nothing to wait for: a run is as fast as it goes.
+void SetWindowMode(const WindowMode &) {}
+WindowMode CurrentWindowMode() { return {}; }
+
 bool OpenWindow(int, int, const std::string &caption, std::string *) {
     detail::InstallCloseSignals();
     g.window = true;

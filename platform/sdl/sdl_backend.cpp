@@ -1,6 +1,7 @@
 // SDL2 backend: the player's window, its input, presentation and the real clock.
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "platform/detail.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_fit.h"
 #include "platform/sdl/sdl_input.h"
 
 namespace {
@@ -20,9 +22,17 @@ SDL_Window *g_window = nullptr;
 SDL_Renderer *g_renderer = nullptr;
 SDL_Texture *g_texture = nullptr;
 int g_textureW = 0, g_textureH = 0;
+int g_textureScale = -1;  // the scale the texture's filter was chosen for
 std::string g_caption;
 uint64_t g_lastTickMs = 0;
 sdl_backend::ButtonLatch g_left, g_right;
+
+// The frame's size, and the mode asked for before the window opens; once it
+// is open, width and height follow the client area while it is not fullscreen.
+int g_frameW = 0, g_frameH = 0;
+platform::WindowMode g_mode;
+bool g_vsync = false;  // the renderer presents in step with the display
+sdl_backend::Pacer g_pacer;
 
 bool MakeTexture(int w, int h) {
     if (g_texture) SDL_DestroyTexture(g_texture);
@@ -62,6 +72,128 @@ bool WantRenderer(SDL_Renderer *renderer) {
     return !SoftwareGl(GlRendererName(renderer));
 }
 
+// The pixels presented into: the renderer's output or the window's surface,
+// which exceed the window's coordinates on a high-DPI display.
+void AreaSize(int &w, int &h) {
+    w = h = 0;
+    if (g_renderer) {
+        SDL_GetRendererOutputSize(g_renderer, &w, &h);
+    } else if (SDL_Surface *surface = SDL_GetWindowSurface(g_window)) {
+        w = surface->w;
+        h = surface->h;
+    }
+}
+
+sdl_backend::FramePoint FramePointOf(int x, int y) {
+    int winW = 0, winH = 0, areaW = 0, areaH = 0;
+    SDL_GetWindowSize(g_window, &winW, &winH);
+    AreaSize(areaW, areaH);
+    const sdl_backend::FitRect fit = sdl_backend::FitFrame(g_frameW, g_frameH, areaW, areaH);
+    return sdl_backend::MapToFrame(fit, g_frameW, g_frameH, winW, winH, areaW, areaH, x, y);
+}
+
+bool IsFullscreen() { return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+// Leaving fullscreen, the window is given back its size by hand: without a
+// window manager, or with a slow one, SDL reports the desktop's size for a
+// while. Sizes reported until then are not the player's.
+uint64_t g_restoreUntilMs = 0;
+
+void SetFullscreen(bool on) {
+    if (!g_window) return;
+    if (on && !IsFullscreen()) SDL_GetWindowSize(g_window, &g_mode.width, &g_mode.height);
+    if (SDL_SetWindowFullscreen(g_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "starvane: warning: cannot %s fullscreen: %s\n", on ? "enter" : "leave",
+                     SDL_GetError());
+        return;
+    }
+    if (!on) {
+        SDL_SetWindowSize(g_window, g_mode.width, g_mode.height);
+        g_restoreUntilMs = SDL_GetTicks64() + 1000;
+    }
+}
+
+// The display's period in clock ticks, for the wait when presents do not
+// wait for the display themselves.
+int64_t PeriodTicks() {
+    SDL_DisplayMode mode{};
+    const int display = g_window ? SDL_GetWindowDisplayIndex(g_window) : 0;
+    const int hz = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 ? mode.refresh_rate : 0;
+    return sdl_backend::DisplayPeriodTicks(hz, platform::kTicksPerSecond);
+}
+
+// The cap's wait on the platform clock before a present. With vsync a shorter
+// period is kept as well: some drivers (software OpenGL, virtual displays)
+// accept vsync and never wait; a real one waits longer than this anyway.
+void WaitForPresent() {
+    if (!g_mode.cap) return;
+    const int64_t period = g_vsync ? PeriodTicks() * 9 / 10 : PeriodTicks();
+    const int64_t wait = g_pacer.WaitBefore(platform::ClockTicks(), period);
+    if (wait <= 0) return;
+    const int64_t nanos = wait * (1000000000 / platform::kTicksPerSecond);
+    timespec t{static_cast<time_t>(nanos / 1000000000), static_cast<long>(nanos % 1000000000)};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+void ClearBars(SDL_Surface *surface, const sdl_backend::FitRect &fit) {
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const int right = fit.x + fit.w, bottom = fit.y + fit.h;
+    const SDL_Rect bars[] = {{0, 0, surface->w, fit.y},
+                             {0, bottom, surface->w, surface->h - bottom},
+                             {0, fit.y, fit.x, fit.h},
+                             {right, fit.y, surface->w - right, fit.h}};
+    for (const SDL_Rect &bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+}
+
+// The frame into the window's surface: one copy at 1:1, each pixel repeated
+// at a whole-number scale, filtered otherwise. `direct`: the surface holds
+// 32-bit RGB in the frame's own order.
+void PresentToSurface(SDL_Surface *surface, const uint32_t *pixels, int w, int h) {
+    const sdl_backend::FitRect fit = sdl_backend::FitFrame(w, h, surface->w, surface->h);
+    if (fit.w <= 0 || fit.h <= 0) return;
+    const SDL_PixelFormat *f = surface->format;
+    const bool direct =
+        f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
+    if (fit.x > 0 || fit.y > 0) ClearBars(surface, fit);
+    if (fit.OneToOne() || (direct && fit.scale > 1)) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        auto *to = static_cast<unsigned char *>(surface->pixels) + size_t(fit.y) * size_t(surface->pitch) +
+                   size_t(fit.x) * f->BytesPerPixel;
+        const size_t pitch = size_t(surface->pitch);
+        if (fit.OneToOne() && direct) {
+            for (int y = 0; y < h; ++y)
+                std::memcpy(to + size_t(y) * pitch, pixels + size_t(y) * size_t(w), size_t(w) * 4);
+        } else if (fit.OneToOne()) {
+            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, pixels, w * 4, f->format, to, surface->pitch);
+        } else {
+            // Each frame row widened once, then copied to the rows below it.
+            const int k = fit.scale;
+            for (int y = 0; y < h; ++y) {
+                unsigned char *row = to + size_t(y) * size_t(k) * pitch;
+                auto *out = reinterpret_cast<uint32_t *>(row);
+                const uint32_t *in = pixels + size_t(y) * size_t(w);
+                for (int x = 0; x < w; ++x)
+                    for (int i = 0; i < k; ++i) *out++ = in[x];
+                for (int i = 1; i < k; ++i) std::memcpy(row + size_t(i) * pitch, row, size_t(fit.w) * 4);
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return;
+    }
+    // The frame seen as a surface, in the window's own format where that is
+    // the frame's (the filter wants both alike), alpha never blended.
+    SDL_Surface *frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t *>(pixels), w, h, 32, w * 4,
+                                                            direct ? f->format : Uint32(SDL_PIXELFORMAT_ARGB8888));
+    if (!frame) return;
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
+    if (!direct || fit.scale > 0 || SDL_SoftStretchLinear(frame, nullptr, surface, &to) != 0)
+        SDL_BlitScaled(frame, nullptr, surface, &to);
+    SDL_FreeSurface(frame);
+}
+
 struct ClockStart {
     int64_t secondsOfDay = 0;
     int64_t nanosOfSecond = 0;
@@ -97,9 +229,24 @@ bool OpenWindow(int w, int h, const std::string &caption, std::string *error) {
         return false;
     };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
+    g_frameW = w;
+    g_frameH = h;
+    if (g_mode.width <= 0 || g_mode.height <= 0) {
+        g_mode.width = w;
+        g_mode.height = h;
+    }
+    // A size kept from a larger display would open past this one's edges.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        g_mode.width = g_mode.width < usable.w ? g_mode.width : usable.w;
+        g_mode.height = g_mode.height < usable.h ? g_mode.height : usable.h;
+    }
+    // High-DPI: the frame is scaled once, by us, into the display's own pixels.
     const auto makeWindow = [&] {
-        g_window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
-                                    SDL_WINDOW_SHOWN);
+        g_window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                    g_mode.width, g_mode.height,
+                                    SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (g_window) SDL_SetWindowMinimumSize(g_window, w / 4 > 0 ? w / 4 : 1, h / 4 > 0 ? h / 4 : 1);
         return g_window != nullptr;
     };
     if (!makeWindow()) return fail("cannot create the window");
@@ -114,9 +261,13 @@ bool OpenWindow(int w, int h, const std::string &caption, std::string *error) {
     }
     if (g_renderer) {
         if (!MakeTexture(w, h)) return fail("cannot create the window's texture");
+        g_vsync = g_mode.cap && SDL_RenderSetVSync(g_renderer, 1) == 0;
     } else if (!SDL_GetWindowSurface(g_window)) {
         return fail("cannot reach the window's surface");
     }
+    g_restoreUntilMs = 0;
+    if (g_mode.fullscreen) SetFullscreen(true);
+    g_pacer = {};
     g_caption = caption;
     g_lastTickMs = SDL_GetTicks64();
     return true;
@@ -132,7 +283,17 @@ void CloseWindow() {
     g_renderer = nullptr;
     g_window = nullptr;
     g_textureW = g_textureH = 0;
+    g_textureScale = -1;
+    g_vsync = false;
     SDL_Quit();
+}
+
+void SetWindowMode(const WindowMode &mode) { g_mode = mode; }
+
+WindowMode CurrentWindowMode() {
+    WindowMode mode = g_mode;
+    if (g_window) mode.fullscreen = IsFullscreen();
+    return mode;
 }
 
 void SetCaption(const std::string &utf8) {
@@ -146,27 +307,27 @@ void Present(const uint32_t *pixels, int w, int h) {
     if (!g_window || !pixels || w <= 0 || h <= 0) return;
     if (g_renderer) {
         if ((w != g_textureW || h != g_textureH) && !MakeTexture(w, h)) return;
+        int areaW = 0, areaH = 0;
+        SDL_GetRendererOutputSize(g_renderer, &areaW, &areaH);
+        const sdl_backend::FitRect fit = sdl_backend::FitFrame(w, h, areaW, areaH);
+        if (fit.scale != g_textureScale) {
+            // Crisp at whole-number scales, filtered in between.
+            SDL_SetTextureScaleMode(g_texture, fit.scale > 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            g_textureScale = fit.scale;
+        }
         SDL_UpdateTexture(g_texture, nullptr, pixels, w * 4);
-        SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+        SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(g_renderer);
+        const SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
+        SDL_RenderCopy(g_renderer, g_texture, nullptr, &to);
+        WaitForPresent();
         SDL_RenderPresent(g_renderer);
         return;
     }
     SDL_Surface *surface = SDL_GetWindowSurface(g_window);
     if (!surface) return;
-    // One copy; a conversion only if the window's pixels are not 32-bit RGB
-    // in the frame's own order (its alpha byte is ignored either way).
-    const int cw = surface->w < w ? surface->w : w, ch = surface->h < h ? surface->h : h;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const SDL_PixelFormat *f = surface->format;
-    if (f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu) {
-        auto *to = static_cast<unsigned char *>(surface->pixels);
-        for (int y = 0; y < ch; ++y)
-            std::memcpy(to + size_t(y) * size_t(surface->pitch), pixels + size_t(y) * size_t(w), size_t(cw) * 4);
-    } else {
-        SDL_ConvertPixels(cw, ch, SDL_PIXELFORMAT_ARGB8888, pixels, w * 4, f->format, surface->pixels,
-                          surface->pitch);
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    PresentToSurface(surface, pixels, w, h);
+    WaitForPresent();
     SDL_UpdateWindowSurface(g_window);
 }
 
@@ -176,6 +337,10 @@ bool PollEvent(Event &out) {
         switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (e.key.keysym.scancode == SDL_SCANCODE_F11) {  // the window's key, not the game's
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullscreen(!IsFullscreen());
+                break;
+            }
             int key = sdl_backend::VirtualKey(e.key.keysym.scancode);
             if (key == 0) break;
             out = Event();
@@ -184,12 +349,32 @@ bool PollEvent(Event &out) {
             out.mods = sdl_backend::ModMask(e.key.keysym.mod);
             return true;
         }
-        case SDL_MOUSEMOTION:
+        case SDL_MOUSEMOTION: {
+            const sdl_backend::FramePoint p = FramePointOf(e.motion.x, e.motion.y);
             out = Event();
             out.type = EventType::MouseMove;
-            out.x = static_cast<float>(e.motion.x);
-            out.y = static_cast<float>(e.motion.y);
+            out.x = static_cast<float>(p.x);
+            out.y = static_cast<float>(p.y);
             return true;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) break;
+            if (!IsFullscreen() && SDL_GetTicks64() >= g_restoreUntilMs) {
+                g_mode.width = e.window.data1;
+                g_mode.height = e.window.data2;
+            }
+            // The pointer stands still but the frame moved under it.
+            if (SDL_GetMouseFocus() == g_window) {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                const sdl_backend::FramePoint p = FramePointOf(x, y);
+                out = Event();
+                out.type = EventType::MouseMove;
+                out.x = static_cast<float>(p.x);
+                out.y = static_cast<float>(p.y);
+                return true;
+            }
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) g_left.Press();
             if (e.button.button == SDL_BUTTON_RIGHT) g_right.Press();

@@ -5,28 +5,58 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/levelcheck/level_check.h"
 
 using namespace starvane;
 
+namespace {
+
+const char kUsage[] =
+    "usage: starvane-levelcheck [--] LEVEL.smf...\n"
+    "  checks each level the way the game loads it: its table use, a clear start,\n"
+    "  a reachable exit, gates that open, enemies and asteroids that start free;\n"
+    "  exit status 0 when every file is fine, 1 when any is not\n"
+    "  --help     show this and exit\n";
+
+int Usage(const std::string &error) {
+    std::fprintf(stderr, "starvane-levelcheck: error: %s\n%s", error.c_str(), kUsage);
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char **argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: starvane-levelcheck LEVEL.smf...\n");
-        return 2;
-    }
-    int status = 0;
+    std::vector<const char *> files;
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
+        const std::string arg = argv[i];
+        if (options && arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            return Usage("unknown option '" + arg + "'");
+        } else {
+            files.push_back(argv[i]);
+        }
+    }
+    if (files.empty()) return Usage("no level file given");
+    int status = 0;
+    for (const char *file : files) {
+        std::ifstream in(file, std::ios::binary);
         if (!in) {
-            std::printf("%s: cannot read the file\n", argv[i]);
+            std::printf("%s: cannot read the file\n", file);
             status = 1;
             continue;
         }
         std::ostringstream bytes;
         bytes << in.rdbuf();
         const LevelCheck check = CheckLevel(bytes.str());
-        std::fputs(FormatLevelCheck(argv[i], check).c_str(), stdout);
+        std::fputs(FormatLevelCheck(file, check).c_str(), stdout);
         if (!check.Ok()) status = 1;
     }
     return status;

@@ -2,7 +2,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+#include <vector>
+
 #include "platform/platform.h"
+#include "platform/sdl/sdl_fit.h"
 #include "platform/sdl/sdl_input.h"
 #include "test_support.h"
 
@@ -70,6 +75,106 @@ TEST(WindowClock, TimeOfDayPlusElapsedInTenthsOfAMillisecond) {
             << c.seconds << " s + " << c.nanos << " ns + " << c.elapsed << " ns";
 }
 
+TEST(WindowFit, TheFrameKeepsItsAspectCrispWhereAWholeScaleFillsNearlyAsMuch) {
+    const struct {
+        int w, h;
+        sdl_backend::FitRect fit;
+    } cases[] = {
+        {800, 600, {0, 0, 800, 600, 1}},
+        {1600, 1200, {0, 0, 1600, 1200, 2}},
+        {2400, 1800, {0, 0, 2400, 1800, 3}},
+        {850, 650, {25, 25, 800, 600, 1}},        // a little room: 1:1 with bars, no filter
+        {1700, 1300, {50, 50, 1600, 1200, 2}},
+        {801, 601, {0, 0, 800, 600, 1}},          // an odd pixel left over goes right and below
+        {1000, 600, {100, 0, 800, 600, 1}},       // wide: bars left and right
+        {800, 900, {0, 150, 800, 600, 1}},        // tall: bars above and below
+        {1920, 1080, {240, 0, 1440, 1080, 0}},    // 1x would leave most of the screen black
+        {1920, 1200, {160, 0, 1600, 1200, 2}},
+        {1366, 768, {171, 0, 1024, 768, 0}},
+        {1024, 768, {0, 0, 1024, 768, 0}},
+        {3840, 2160, {480, 0, 2880, 2160, 0}},
+        {1002, 1000, {0, 124, 1002, 752, 0}},     // 751.5 rounds to even
+        {1006, 1000, {0, 123, 1006, 754, 0}},     // 754.5 too
+        {400, 300, {0, 0, 400, 300, 0}},          // smaller than the frame
+        {100, 50, {16, 0, 67, 50, 0}},
+        {1, 1, {0, 0, 1, 1, 0}},
+        {0, 600, {0, 0, 0, 0, 0}},
+        {800, -1, {0, 0, 0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        const sdl_backend::FitRect f = sdl_backend::FitFrame(800, 600, c.w, c.h);
+        EXPECT_EQ((std::vector<int>{f.x, f.y, f.w, f.h, f.scale}),
+                  (std::vector<int>{c.fit.x, c.fit.y, c.fit.w, c.fit.h, c.fit.scale}))
+            << c.w << "x" << c.h;
+    }
+}
+
+TEST(WindowFit, ThePointerMapsToTheFramePixelUnderItAndClampsOnTheBars) {
+    const struct {
+        int winW, winH, areaW, areaH, mx, my, fx, fy;
+    } cases[] = {
+        {800, 600, 800, 600, 0, 0, 0, 0},
+        {800, 600, 800, 600, 400, 300, 400, 300},
+        {800, 600, 800, 600, 799, 599, 799, 599},
+        {800, 600, 800, 600, -5, 700, 0, 599},      // outside the window, while a button is held
+        {800, 600, 800, 600, 900, -1, 799, 0},
+        {1600, 1200, 1600, 1200, 800, 600, 400, 300},
+        {1600, 1200, 1600, 1200, 1, 1, 0, 0},
+        {1600, 1200, 1600, 1200, 2, 3, 1, 1},
+        {1600, 1200, 1600, 1200, 1599, 1199, 799, 599},
+        {1000, 600, 1000, 600, 500, 300, 400, 300},
+        {1000, 600, 1000, 600, 100, 0, 0, 0},
+        {1000, 600, 1000, 600, 10, 300, 0, 300},    // on the left bar
+        {1000, 600, 1000, 600, 950, 10, 799, 10},   // on the right bar
+        {1000, 600, 1000, 600, 899, 599, 799, 599},
+        {1920, 1080, 1920, 1080, 960, 540, 400, 300},
+        {1920, 1080, 1920, 1080, 240, 0, 0, 0},
+        {1920, 1080, 1920, 1080, 1679, 1079, 799, 599},
+        {1366, 768, 1366, 768, 683, 384, 400, 300},
+        {400, 300, 400, 300, 200, 150, 401, 301},  // a pixel covers two: its centre
+        {400, 300, 400, 300, 399, 299, 799, 599},
+        // High-DPI: window coordinates at half the pixels drawn into.
+        {800, 600, 1600, 1200, 400, 300, 400, 300},
+        {800, 600, 1600, 1200, 799, 599, 799, 599},
+        {500, 300, 1000, 600, 250, 150, 401, 301},
+        {500, 300, 1000, 600, 10, 150, 0, 301},
+    };
+    for (const auto &c : cases) {
+        const sdl_backend::FitRect fit = sdl_backend::FitFrame(800, 600, c.areaW, c.areaH);
+        const sdl_backend::FramePoint p =
+            sdl_backend::MapToFrame(fit, 800, 600, c.winW, c.winH, c.areaW, c.areaH, c.mx, c.my);
+        EXPECT_EQ(p.x, c.fx) << c.winW << "x" << c.winH << " at " << c.mx << "," << c.my;
+        EXPECT_EQ(p.y, c.fy) << c.winW << "x" << c.winH << " at " << c.mx << "," << c.my;
+    }
+    // No room for the frame: no division by zero, the corner.
+    const sdl_backend::FramePoint none = sdl_backend::MapToFrame({}, 800, 600, 0, 0, 0, 0, 5, 5);
+    EXPECT_EQ(none.x, 0);
+    EXPECT_EQ(none.y, 0);
+}
+
+TEST(WindowCap, OnePresentPerPeriodAndALateFrameStartsANewSchedule) {
+    sdl_backend::Pacer pacer;
+    const struct { int64_t now, wait; } steps[] = {
+        {1000, 0},   // the first present sets the schedule: next at 1100
+        {1030, 70},  // early: waits for 1100
+        {1200, 0},   // on time for 1200
+        {1350, 0},   // late for 1300 by less than a period: no wait, next at 1400
+        {1390, 10},
+        {2000, 0},   // far behind: no burst of presents to catch up
+        {2010, 90},  // the new schedule: 2100
+    };
+    for (const auto &s : steps) EXPECT_EQ(pacer.WaitBefore(s.now, 100), s.wait) << "at " << s.now;
+    EXPECT_EQ(sdl_backend::Pacer().WaitBefore(5, 0), 0);
+}
+
+TEST(WindowCap, TheDisplayPeriodInClockTicks) {
+    const struct { int hz; int64_t ticks; } cases[] = {
+        {60, 167}, {50, 200}, {75, 133}, {120, 83}, {144, 69}, {30, 333},
+        {0, 167}, {-1, 167}, {5000, 167},  // unknown or absurd: 60 Hz
+    };
+    for (const auto &c : cases) EXPECT_EQ(sdl_backend::DisplayPeriodTicks(c.hz, 10000), c.ticks) << c.hz;
+}
+
 TEST(WindowClock, TheRealClockMovesForward) {
     const int64_t a = platform::ClockTicks();
     SDL_Delay(5);
@@ -132,6 +237,263 @@ run term
         EXPECT_EQ(s["Progress"].size(), 2u);
         EXPECT_EQ(s["Inventory"].size(), 5u);
         EXPECT_EQ(s["Progress"]["Money"], "350");
+    }
+}
+
+// Shell functions for the scripts below, which run under their own Xvfb:
+//   probe NAME ARGS...   starts window_probe, output in $DIR/NAME.out, window in $win
+//   game NAME ARGS...    starts the game with the settings in $DIR/config, window in $win
+//   settle SIZE          waits until the probe has presented at SIZE (WxH)
+//   finish NAME          closes $win as a window manager would, status in $DIR/NAME.status
+const char kXvfbHelpers[] = R"sh(
+set -u
+wait_window() { # PATTERN
+  win=""
+  for i in $(seq 1 300); do
+    win=$(xdotool search --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$win" ] && return 0
+    kill -0 $pid 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+probe() {
+  name=$1; shift
+  "$PROBE" "$@" >"$DIR/$name.out" 2>"$DIR/$name.err" &
+  pid=$!
+  # Not before "ready": the backend may start its window anew while it opens.
+  for i in $(seq 1 300); do grep -q '^ready$' "$DIR/$name.out" && break; sleep 0.1; done
+  wait_window '^probe$' && xdotool windowmove "$win" 0 0
+}
+game() {
+  name=$1; shift
+  XDG_CONFIG_HOME="$DIR/config" "$GAME" "$@" >"$DIR/$name.out" 2>"$DIR/$name.err" &
+  pid=$!
+  # A loaded machine can show a count of 0 for a second; wait for frames.
+  wait_window '^[1-9][0-9]*$'
+}
+settle() {
+  for i in $(seq 1 100); do
+    [ "$(grep -c "^tick [0-9]* $1 " "$DIR/$name.out")" -ge 2 ] && return 0
+    sleep 0.1
+  done
+}
+finish() {
+  [ -n "$win" ] && "$CLOSE" "$win"
+  for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  kill -KILL $pid 2>/dev/null
+  wait $pid
+  echo $? >"$DIR/$1.status"
+}
+)sh";
+
+bool HaveXvfb() { return HaveTool("xvfb-run") && HaveTool("xdotool"); }
+
+// Runs the script under a fresh Xvfb; its log is in xvfb.log.
+int RunUnderXvfb(const TempDir &dir, const std::string &script) {
+    WriteText(dir / "run.sh", std::string(kXvfbHelpers) + script);
+    const std::string command = "DIR=" + Quote(dir.path.string()) + " GAME=" + Quote(STARVANE_GAME) +
+                                " PROBE=" + Quote(WINDOW_PROBE) + " CLOSE=" + Quote(X11_CLOSE) +
+                                " PIXELS=" + Quote(X11_PIXELS) +
+                                " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1920x1200x24' sh " +
+                                Quote(dir / "run.sh") + " >" + Quote(dir / "xvfb.log") + " 2>&1";
+    return shell_test::Run(command);
+}
+
+std::vector<std::string> LinesStartingWith(const std::string &text, const std::string &prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(prefix.size()));
+    return lines;
+}
+
+// The probe's frame has four coloured quadrants (red, green / blue, yellow)
+// and white corner pixels. On both present paths, at whole, 1:1-with-bars and
+// smooth scales, the pixels on screen and the pointer mapped back must agree.
+TEST(WindowXvfb, AResizedWindowShowsTheWholeFrameAndTheCentreAimsAtItsCentre) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run or xdotool missing";
+    TempDir dir;
+    const std::string script = R"sh(
+for path in surface renderer; do
+  export STARVANE_PRESENT=$path
+  probe $path || exit 3
+  at() { # W H X Y: resize, click at X,Y, read the given pixels
+    w=$1 h=$2 x=$3 y=$4; shift 4
+    xdotool windowsize "$win" $w $h
+    settle ${w}x$h
+    xdotool mousemove --window "$win" $x $y click 1
+    sleep 0.3
+    echo "${w}x$h $("$PIXELS" "$win" "$@" | tr '
+' ' ')" >>"$DIR/$path.pixels"
+  }
+  at 1600 1200 800 600 0,0 1,1 2,2 1597,2 1598,1 2,1197 1597,1197 1599,1199 799,599 800,600
+  at 1000 600 500 300 99,300 100,0 101,1 899,599 900,300 500,300
+  at 1000 600 20 590
+  at 1920 1080 960 540 239,540 1680,540 1320,270 600,810
+  at 1366 768 683 384 170,384 1195,384 400,200 1000,600
+  at 1600 1200 1599 1199
+  finish $path
+done
+)sh";
+    ASSERT_EQ(RunUnderXvfb(dir, script), 0) << ReadText(dir / "xvfb.log");
+    for (const std::string path : {"surface", "renderer"}) {
+        SCOPED_TRACE(path);
+        const std::string out = ReadText(dir / (path + ".out"));
+        EXPECT_EQ(ReadText(dir / (path + ".status")), "0\n") << ReadText(dir / (path + ".err"));
+        EXPECT_EQ(LinesStartingWith(out, "click "),
+                  (std::vector<std::string>{"400 300", "400 300", "0 590", "400 300", "400 300", "799 599"}))
+            << out;
+        EXPECT_EQ(ReadText(dir / (path + ".pixels")),
+                  // 2x: each frame pixel a 2x2 block.
+                  "1600x1200 0,0 FFFFFF 1,1 FFFFFF 2,2 FF0000 1597,2 00FF00 1598,1 FFFFFF 2,1197 0000FF "
+                  "1597,1197 FFFF00 1599,1199 FFFFFF 799,599 FF0000 800,600 FFFF00 \n"
+                  // 1:1 between black bars.
+                  "1000x600 99,300 000000 100,0 FFFFFF 101,1 FF0000 899,599 FFFFFF 900,300 000000 "
+                  "500,300 FFFF00 \n"
+                  "1000x600 \n"
+                  // Smooth, 1440x1080 and 1024x768 in the middle.
+                  "1920x1080 239,540 000000 1680,540 000000 1320,270 00FF00 600,810 0000FF \n"
+                  "1366x768 170,384 000000 1195,384 000000 400,200 FF0000 1000,600 FFFF00 \n"
+                  "1600x1200 \n");
+    }
+}
+
+TEST(WindowXvfb, F11TogglesFullscreenAndLeavingItGivesTheWindowItsSizeBack) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run or xdotool missing";
+    TempDir dir;
+    const std::string script = R"sh(
+probe windowed --size 1000x600 || exit 3
+settle 1000x600
+xdotool key --window "$win" F11
+sleep 1.5
+xdotool key --window "$win" F11
+sleep 1.5
+finish windowed
+probe full --size 900x700 --fullscreen || exit 3
+sleep 1.5
+xdotool key --window "$win" F11
+sleep 1.5
+xdotool getwindowgeometry "$win" | grep Geometry >"$DIR/geometry"
+finish full
+probe big --size 3000x2000 || exit 3
+settle 1920x1200
+finish big
+)sh";
+    ASSERT_EQ(RunUnderXvfb(dir, script), 0) << ReadText(dir / "xvfb.log");
+    const std::string windowed = ReadText(dir / "windowed.out"), full = ReadText(dir / "full.out");
+    EXPECT_EQ(ReadText(dir / "windowed.status"), "0\n") << ReadText(dir / "windowed.err");
+    EXPECT_EQ(ReadText(dir / "full.status"), "0\n") << ReadText(dir / "full.err");
+    // The window manager-less Xvfb does not resize a fullscreen window; the
+    // state and the size kept for later are what is checked.
+    EXPECT_NE(windowed.find(" 1000x600 fullscreen\n"), std::string::npos) << windowed;
+    EXPECT_EQ(LinesStartingWith(windowed, "mode "), std::vector<std::string>{"1000x600 windowed uncapped"})
+        << windowed;
+    EXPECT_EQ(LinesStartingWith(windowed, "tick ").back().substr(
+                  LinesStartingWith(windowed, "tick ").back().find(' ') + 1),
+              "1000x600 windowed");
+    EXPECT_NE(full.find(" 900x700 fullscreen\n"), std::string::npos) << full;
+    EXPECT_EQ(LinesStartingWith(full, "mode "), std::vector<std::string>{"900x700 windowed uncapped"}) << full;
+    EXPECT_EQ(ReadText(dir / "geometry"), "  Geometry: 900x700\n");
+    // A size kept from a larger display shrinks to this one.
+    EXPECT_EQ(LinesStartingWith(ReadText(dir / "big.out"), "mode "),
+              std::vector<std::string>{"1920x1200 windowed uncapped"});
+}
+
+// The game itself: the window's section is read and written beside the game's
+// own, which come back exactly as they were; garbled values take defaults.
+TEST(WindowXvfb, TheGameRemembersItsWindowAndLeavesTheGamesSettingsAsTheyWere) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run or xdotool missing";
+    TempDir dir;
+    const platform::Settings game = {
+        {"Options", {{"Volume", "2.5"}}},
+        {"Progress", {{"Level", "2"}, {"Money", "1234"}, {"Note", "kept"}}},
+        {"Inventory", {{"Weapon", "1"}, {"Hull", "2"}, {"Shield", "0"}, {"Engine", "1"}, {"Generator", "3"}}},
+    };
+    platform::Settings stored = game;
+    stored["Window"] = {{"Width", "wide"}, {"Height", "700"}, {"Fullscreen", "2"}, {"Cap", "1"}};
+    const std::string file = dir / "config/Starvane!/settings.ini";
+    ASSERT_TRUE(platform::SaveSettings(file, stored, nullptr));
+    const std::string script = R"sh(
+game first || exit 3
+xdotool getwindowgeometry "$win" | grep Geometry >"$DIR/geometry"
+xdotool windowsize "$win" 1000 750
+sleep 1
+xdotool key --window "$win" F11
+sleep 1
+xdotool key --window "$win" F11
+sleep 1
+finish first
+cp "$DIR/config/Starvane!/settings.ini" "$DIR/after-first.ini"
+game second || exit 3
+xdotool getwindowgeometry "$win" | grep Geometry >>"$DIR/geometry"
+xdotool key --window "$win" F11
+sleep 1
+finish second
+)sh";
+    ASSERT_EQ(RunUnderXvfb(dir, script), 0) << ReadText(dir / "xvfb.log");
+    EXPECT_EQ(ReadText(dir / "first.status"), "0\n") << ReadText(dir / "first.err");
+    EXPECT_EQ(ReadText(dir / "second.status"), "0\n") << ReadText(dir / "second.err");
+    const std::string warnings = ReadText(dir / "first.err");
+    EXPECT_NE(warnings.find("Window/Width = 'wide'"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("Window/Fullscreen = '2'"), std::string::npos) << warnings;
+    // Width garbled: the frame's; the height as stored.
+    EXPECT_EQ(ReadText(dir / "geometry"), "  Geometry: 800x700\n  Geometry: 1000x750\n");
+
+    platform::Settings first, second;
+    ASSERT_TRUE(platform::LoadSettings(dir / "after-first.ini", first, nullptr));
+    ASSERT_TRUE(platform::LoadSettings(file, second, nullptr));
+    const platform::SettingsSection window = {{"Width", "1000"}, {"Height", "750"}, {"Fullscreen", "0"}, {"Cap", "1"}};
+    EXPECT_EQ(first["Window"], window);
+    platform::SettingsSection full = window;
+    full["Fullscreen"] = "1";
+    EXPECT_EQ(second["Window"], full);
+    for (platform::Settings *after : {&first, &second}) {
+        after->erase("Window");
+        EXPECT_EQ(*after, game);
+    }
+}
+
+// The caption shows frames per second. Xvfb has no vsync, so the cap is the
+// wait on the clock (on the renderer too, whose vsync does not wait there).
+// Bounds are generous: a loaded machine runs slower, never faster.
+TEST(WindowXvfb, TheCapHoldsTheRateNearTheDisplaysAndIsRemembered) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run or xdotool missing";
+    TempDir dir;
+    const std::string script = R"sh(
+rate() { # NAME ARGS...: the caption after some seconds of frames
+  game "$@" || exit 3
+  sleep 3
+  xdotool getwindowname "$win" >"$DIR/$1.fps"
+  finish $1
+  cp "$DIR/config/Starvane!/settings.ini" "$DIR/$1.ini"
+}
+rate uncapped --no-cap
+rate capped --cap
+STARVANE_PRESENT=renderer rate renderer
+rate uncapped-again --no-cap
+)sh";
+    ASSERT_EQ(RunUnderXvfb(dir, script), 0) << ReadText(dir / "xvfb.log");
+    std::map<std::string, int> fps;
+    for (const std::string run : {"uncapped", "capped", "renderer", "uncapped-again"}) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(ReadText(dir / (run + ".status")), "0\n") << ReadText(dir / (run + ".err"));
+        const std::string caption = ReadText(dir / (run + ".fps"));
+        ASSERT_FALSE(caption.empty()) << ReadText(dir / (run + ".err"));
+        fps[run] = std::stoi(caption);
+        platform::Settings s;
+        ASSERT_TRUE(platform::LoadSettings(dir / (run + ".ini"), s, nullptr));
+        EXPECT_EQ(s["Window"]["Cap"], run == "capped" || run == "renderer" ? "1" : "0");
+    }
+    std::printf("[ window ] fps uncapped %d, capped %d, capped on the renderer %d, uncapped again %d\n",
+                fps["uncapped"], fps["capped"], fps["renderer"], fps["uncapped-again"]);
+    for (const std::string run : {"capped", "renderer"}) {
+        EXPECT_GE(fps[run], 20) << run;
+        EXPECT_LE(fps[run], 80) << run;
+        // Where the machine can go well past the display, the cap must show.
+        if (fps["uncapped"] > 150) {
+            EXPECT_LT(fps[run], fps["uncapped"] / 2) << run;
+        }
     }
 }
 
