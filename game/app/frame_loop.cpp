@@ -9,6 +9,7 @@
 #include "game/core/screen.h"
 #include "game/progression/progress.h"
 #include "game/render/back_buffer.h"
+#include "game/render/sound.h"
 #include "platform/platform.h"
 
 namespace starvane {
@@ -59,6 +60,7 @@ void RunGame() {
         while (Running) RunFrame();
         SaveSettings();
         StopGame();
+        ShutSound();
         platform::CloseWindow();
     } catch (const std::exception &e) {
         platform::Fatal(std::string("unexpected failure: ") + e.what());
