@@ -264,7 +264,7 @@ void PlayerShip::Control(bool &remove) {
     }
 
     SetListener(s.X, s.Y);
-    HoldLoop(Loop::Engine, vertical != 0 || horizontal != 0 ? 1.0f : 0.3f, s.X, s.Y);
+    HoldLoop(Loop::Engine, vertical != 0 || horizontal != 0 ? 1.0f : 0.25f, s.X, s.Y);
     if (MouseLeft || MouseRight) FireWeapon(FacingAngle);
     UpdateShip();
     if (HullFraction < 0.25f && HullFraction >= 0) HoldLoop(Loop::LowHull, 1, s.X, s.Y);

@@ -60,7 +60,7 @@ struct LoopRow {
     float fade;  // seconds the level takes to follow its holder
 };
 constexpr LoopRow kLoops[] = {
-    {Loop::Engine, "Sounds/Engine.wav", 0.50f, 0.15f},
+    {Loop::Engine, "Sounds/Engine.wav", 0.40f, 0.15f},
     {Loop::GateMotor, "Sounds/GateMotor.wav", 0.55f, 0.10f},
     {Loop::LowHull, "Sounds/LowHull.wav", 0.45f, 0.05f},
 };
@@ -87,7 +87,7 @@ struct LoopState {
 
 struct State {
     bool open = false;
-    float master = kDefaultVolume / 10;
+    float master = 0.5477226f;  // the default volume's
     int ids[size_t(Sound::Count)] = {};
     int loopIds[size_t(Loop::Count)] = {};
     Request requests[kMaxRequests];
@@ -172,7 +172,8 @@ Placement PlaceSound(float sx, float sy, float lx, float ly) {
 void SetSoundVolume(float volume) {
     // Anything that is not a number between 0 and 10 is brought inside.
     const float v = std::isnan(volume) ? kDefaultVolume : std::clamp(volume, 0.0f, 10.0f);
-    g.master = v / 10;
+    // The square root evens out how loud the steps sound; 3 gives 0.55.
+    g.master = std::sqrt(v / 10);
 }
 
 float SoundMaster() { return g.master; }
