@@ -2,6 +2,8 @@
 // the first kLoopVoices of them kept for the loops.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,30 @@ constexpr int kChannels = 24;
 bool g_open = false;
 std::vector<Mix_Chunk *> g_chunks;
 int g_loopSound[platform::kLoopVoices];
+
+// ALSA with no sound card reports its whole search on stderr by itself; the
+// game says in one line that it runs silent instead.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr &) = delete;
+    QuietStderr &operator=(const QuietStderr &) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 void Place(int channel, float pan, float level) {
     uint8_t left = 0, right = 0;
@@ -58,8 +84,14 @@ bool OpenAudio(std::string *error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     };
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("cannot start SDL audio");
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return fail("cannot open the audio device");
+    bool started = false, opened = false;
+    {
+        QuietStderr quiet;
+        started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        opened = started && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+    }
+    if (!started) return fail("cannot start SDL audio");
+    if (!opened) return fail("cannot open the audio device");
     Mix_AllocateChannels(kChannels);
     Mix_ReserveChannels(kLoopVoices);
     std::fill(std::begin(g_loopSound), std::end(g_loopSound), -1);
