@@ -63,7 +63,7 @@ void PanBytes(float pan, uint8_t &left, uint8_t &right) {
     // of the screen is still heard in both ears.
     const double p = std::clamp(std::isfinite(pan) ? double(pan) : 0.0, -1.0, 1.0) * 0.8;
     const double angle = (p + 1) * 3.141592653589793 / 4;
-    const auto byte = [](double g) { return uint8_t(std::lround(std::clamp(g * std::sqrt(2.0), 0.0, 1.0) * 255)); };
+    const auto byte = [](double g) { return uint8_t(std::nearbyint(std::clamp(g * std::sqrt(2.0), 0.0, 1.0) * 255)); };
     left = byte(std::cos(angle));
     right = byte(std::sin(angle));
 }
