@@ -45,8 +45,8 @@ sleep 1
 xdotool keydown --window "$win" w; xdotool mousedown --window "$win" 1; sleep 1.5
 xdotool keyup --window "$win" w; xdotool mouseup --window "$win" 1
 sleep 0.8
-key Escape                   # pause
-sleep 0.8
+key Escape                   # pause: the engine fades out
+sleep 1.5
 kill -TERM $pid
 wait $pid
 PLAY
