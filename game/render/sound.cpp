@@ -52,6 +52,12 @@ constexpr SoundRow kSounds[] = {
     {Sound::Destroyed, "Sounds/Destroyed.wav", 0.80f, 1},
 };
 static_assert(std::size(kSounds) == size_t(Sound::Count));
+constexpr bool RowsInOrder() {
+    for (size_t i = 0; i < std::size(kSounds); ++i)
+        if (size_t(kSounds[i].sound) != i) return false;
+    return true;
+}
+static_assert(RowsInOrder(), "the rows are looked up by the sound's number");
 
 struct LoopRow {
     Loop loop;
@@ -64,7 +70,7 @@ constexpr LoopRow kLoops[] = {
     {Loop::GateMotor, "Sounds/GateMotor.wav", 0.55f, 0.10f},
     {Loop::LowHull, "Sounds/LowHull.wav", 0.45f, 0.05f},
 };
-static_assert(std::size(kLoops) == size_t(Loop::Count));
+static_assert(std::size(kLoops) == size_t(Loop::Count) && size_t(kLoops[2].loop) == 2);
 static_assert(size_t(Loop::Count) <= size_t(platform::kLoopVoices));
 
 constexpr float kDefaultVolume = 3;
