@@ -71,6 +71,19 @@ void ShowMessage(const std::string &utf8);
 constexpr int64_t kTicksPerSecond = 10000;
 int64_t ClockTicks();
 
+// Sound: SDL_mixer mixes on the player's machine; the headless backend has no
+// device and records instead. Where no device opens the game runs silent.
+bool OpenAudio(std::string *error);
+void CloseAudio();
+// A 16-bit WAV by game path: an id of 0 or more, or -1 when it cannot be
+// loaded (one warning naming it on stderr) or no device is open.
+int LoadAudio(const std::string &gamePath);
+// One play of a loaded sound: pan -1 (left) to +1 (right), level 0 to 1.
+void PlayAudio(int sound, float pan, float level);
+// Loop voices keep one sound going until they are given level 0.
+constexpr int kLoopVoices = 4;
+void LoopAudio(int voice, int sound, float pan, float level);
+
 // ------------------------------------------------------------ shared layer --
 
 // Uniform random numbers in [0, 1) from one seeded generator.

@@ -3,7 +3,7 @@
 # What the game needs to build and run (play.sh).
 STARVANE_GAME_PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-liberation2
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev fonts-liberation2
 )
 
 # What the tests and benchmarks add (test.sh installs both lists). xvfb-run

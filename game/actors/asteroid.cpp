@@ -10,6 +10,7 @@
 #include "game/progression/ship.h"
 #include "game/render/images.h"
 #include "game/render/lights.h"
+#include "game/render/sound.h"
 #include "platform/platform.h"
 
 namespace starvane {
@@ -91,6 +92,7 @@ void Asteroid::Control(bool &remove) {
         // Shot apart or already exploded: a puff, no blast and no reward.
         if (BodyAlive()) World.Bodies[body_].Kind = BodyKind::Free;
         SpawnExplosion(lastX_, lastY_);
+        PlaySoundAt(Sound::AsteroidBreak, lastX_, lastY_);
         remove = true;
         return;
     }
@@ -106,6 +108,7 @@ void Asteroid::Control(bool &remove) {
             AddLevelCredits(kReward);
             Dead = true;
             SpawnExplosion(lastX_, lastY_);
+            PlaySoundAt(Sound::AsteroidBreak, lastX_, lastY_);
             // A wall or the ship may have set the blast off already in this step.
             if (BodyAlive()) {
                 if (World.Bodies[body_].Explosive) Explode(body_);
@@ -117,12 +120,13 @@ void Asteroid::Control(bool &remove) {
     Angle = static_cast<float>(Angle + double(FrameDelta) / platform::kTicksPerSecond * Spin);
 }
 
-void Asteroid::Damage(float Power, int16_t OtherU, float pX, float pY, HitKind) {
+void Asteroid::Damage(float Power, int16_t OtherU, float pX, float pY, HitKind kind) {
     if (Dead || !ValidBodyIndex(body_)) return;
     const Body &b = World.Bodies[body_];
     const Body &from = World.Bodies[ValidBodyIndex(OtherU) ? OtherU : 0];
     const float a = AngleOf(RoundInt32(double(b.X) - from.X), RoundInt32(double(b.Y) - from.Y));
     SpawnSparks(pX, pY, 100, -a - kHalfPiF, kHalfPiF);
+    if (kind == HitKind::Bullet) PlaySoundAt(Sound::HitRock, pX, pY);
     Health -= Power;
     if (Health < 0) Dead = true;
     if (!BodyAlive() || !b.Explosive) Dead = true;

@@ -10,6 +10,7 @@
 #include "game/progression/ship.h"
 #include "game/render/images.h"
 #include "game/render/lights.h"
+#include "game/render/sound.h"
 #include "platform/platform.h"
 
 namespace starvane {
@@ -33,12 +34,13 @@ void Enemy::CreateOwnBody(int16_t slot, float x, float y, float radius, const ch
     if (body_ >= 0) Own().ClassName = className;
 }
 
-void Enemy::Damage(float Power, int16_t OtherU, float pX, float pY, HitKind) {
+void Enemy::Damage(float Power, int16_t OtherU, float pX, float pY, HitKind kind) {
     if (!HasBody()) return;
     const Body &me = Own();
     const Body &from = BodyOrNone(OtherU);
     const float a = AngleOf(RoundInt32(double(me.X) - from.X), RoundInt32(double(me.Y) - from.Y));
     SpawnSparks(pX, pY, 100, -kHalfPiF - a, kHalfPiF);
+    if (kind == HitKind::Bullet) PlaySoundAt(Sound::HitMetal, pX, pY);
     HitPoints -= Power;
     if (OtherU == World.PlayerBody || from.Explosive) Alerted = true;
 }
@@ -52,6 +54,8 @@ bool Enemy::DieIfBroken(int32_t reward, bool &remove) {
     if (!(HitPoints < 0)) return false;
     Body &me = Own();
     SpawnExplosion(me.X, me.Y);
+    // By size: a drone pops, the boss goes in a string of blasts.
+    PlaySoundAt(me.Radius >= 50 ? Sound::BossDeath : me.Radius > 25 ? Sound::EnemyDeath : Sound::DroneDeath, me.X, me.Y);
     remove = true;
     AddLevelCredits(reward);
     me.Kind = BodyKind::Free;
@@ -91,6 +95,7 @@ bool Enemy::FireBullet(float speed, int16_t image, float damage, int16_t trail, 
     b.Expiry = platform::ClockTicks() + kBulletLife;
     b.Active = true;
     b.Source = body_;
+    PlaySoundAt(trail == 1 ? Sound::EnemyRocket : Sound::EnemyShot, me.X, me.Y);
     return true;
 }
 

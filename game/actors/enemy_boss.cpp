@@ -9,6 +9,7 @@
 #include "game/core/frame_clock.h"
 #include "game/core/number_text.h"
 #include "game/render/images.h"
+#include "game/render/sound.h"
 #include "platform/platform.h"
 
 namespace starvane {
@@ -43,6 +44,7 @@ void Boss::Fire(int16_t w, float fx, float fy) {
     bomb.BlastRadius = 50;
     bomb.BlastImpulse = 10000;
     bomb.FuseDistance = 20;
+    PlaySoundAt(Sound::BombDrop, me.X, me.Y);
 }
 
 void Boss::Control(bool &remove) {

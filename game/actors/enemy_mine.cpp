@@ -11,6 +11,7 @@
 #include "game/render/camera.h"
 #include "game/render/images.h"
 #include "game/render/lights.h"
+#include "game/render/sound.h"
 
 namespace starvane {
 
@@ -36,12 +37,13 @@ void Mine::Spawn(int16_t self, float pX, float pY, const std::string &) {
     b.FuseDistance = 50;
 }
 
-void Mine::Damage(float Power, int16_t OtherU, float pX, float pY, HitKind) {
+void Mine::Damage(float Power, int16_t OtherU, float pX, float pY, HitKind kind) {
     if (Dead || body_ < 0) return;
     const Body &me = World.Bodies[body_];
     const Body &from = BodyOrNone(OtherU);
     const float a = AngleOf(RoundInt32(double(me.X) - from.X), RoundInt32(double(me.Y) - from.Y));
     SpawnSparks(pX, pY, 100, -kHalfPiF - a, kHalfPiF);
+    if (kind == HitKind::Bullet) PlaySoundAt(Sound::HitMetal, pX, pY);
     HitPoints -= Power;
     if (HitPoints < 0) Dead = true;
 }
@@ -56,6 +58,7 @@ void Mine::Control(bool &remove) {
         // Shot apart or caught in another blast: a puff, no blast, no reward.
         me.Kind = BodyKind::Free;
         SpawnExplosion(me.X, me.Y);
+        PlaySoundAt(Sound::DroneDeath, me.X, me.Y);
         remove = true;
         return;
     }

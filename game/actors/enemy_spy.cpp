@@ -8,6 +8,7 @@
 #include "game/core/frame_clock.h"
 #include "game/core/number_text.h"
 #include "game/render/images.h"
+#include "game/render/sound.h"
 #include "platform/platform.h"
 
 namespace starvane {
@@ -43,6 +44,7 @@ void Spy::DropOwnBomb(float fx, float fy, int64_t now) {
     bomb.OfferedToSpies = false;
     bomb.VX = 300 * fx;
     bomb.VY = 300 * fy;
+    PlaySoundAt(Sound::BombDrop, me.X, me.Y);
 }
 
 // aim: the corrected facing toward the ship; d2: the squared distance of this

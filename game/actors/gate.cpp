@@ -9,6 +9,7 @@
 #include "game/render/back_buffer.h"
 #include "game/render/camera.h"
 #include "game/render/images.h"
+#include "game/render/sound.h"
 #include "game/world/level_map.h"
 #include "game/world/level_text.h"
 #include "game/world/targets.h"
@@ -80,6 +81,7 @@ void Gate::Use(int16_t) {
     Extending = !Extending;
     Moving = true;
     Speed = 0;
+    if (GateBlock >= 0) PlaySoundAt(Sound::Gate, GateEndX(), float(World.Blocks[GateBlock].y1 + kThickness / 2));
 }
 
 void Gate::Spawn(int16_t self, float pX, float pY, const std::string &Data) {
@@ -105,6 +107,12 @@ void Gate::Control(bool &remove) {
     Moving = SlideGate(Length, Speed, Extending, MaxLength, FrameDelta);
     if (GateBlock < 0) return;
     SetGateLength(World.Blocks[GateBlock], LeftAnchored, Length);
+    if (Moving) HoldLoop(Loop::GateMotor, 1, GateEndX(), float(World.Blocks[GateBlock].y1 + kThickness / 2));
+}
+
+float Gate::GateEndX() const {
+    const Block &b = World.Blocks[GateBlock];
+    return float(LeftAnchored ? b.x2 : b.x1);
 }
 
 void Gate::Redraw() {

@@ -32,6 +32,7 @@ public:
     bool LeftAnchored = false;
 
 private:
+    float GateEndX() const;  // the moving end, where the gate is heard
     int16_t barImage_ = 0, leftCapImage_ = 0, rightCapImage_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "game/actors/player_ship.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/combat/bombs.h"
@@ -16,6 +17,7 @@
 #include "game/render/camera.h"
 #include "game/render/images.h"
 #include "game/render/lights.h"
+#include "game/render/sound.h"
 #include "game/sim/actor_list.h"
 #include "game/sim/mission_events.h"
 #include "platform/platform.h"
@@ -43,6 +45,8 @@ Body &Ship() { return World.Bodies[World.PlayerBody]; }
 void TakeHit(float amount, float x, float y, float speed, float dir) {
     ShipShield -= amount;
     SpawnShieldSparks(x, y, speed, dir, kHalfPiF);
+    // A graze along a wall is not worth a sound; a shot or a ram is.
+    if (amount >= 0.1f) PlaySoundAt(ShipShield < 0 ? Sound::HitHull : Sound::HitShield, x, y, std::min(1.0f, 0.4f + amount / 5));
     if (ShipShield < 0) {
         SpawnSparks(x, y, speed, dir, kHalfPiF);
         ShipHull += ShipShield;
@@ -152,6 +156,7 @@ void FireWeapon(float angle) {
         m.BlastRadius = CurWeapon.blastRadius;
         m.BlastImpulse = CurWeapon.blastPush;
         m.FuseDistance = 20;
+        PlaySoundAt(CurWeapon.sound, s.X, s.Y);
         return;
     }
     Bullet &b = World.Bullets[AllocBullet()];
@@ -169,6 +174,7 @@ void FireWeapon(float angle) {
     b.Rotate = CurWeapon.oriented;
     // An oriented picture points along the true path, ship velocity included.
     b.Angle = b.Rotate ? AngleOf(RoundInt32(vx), RoundInt32(vy)) - kHalfPiF : angle;
+    PlaySoundAt(CurWeapon.sound, s.X, s.Y);
 }
 
 void RechargeShip() {
@@ -257,11 +263,15 @@ void PlayerShip::Control(bool &remove) {
         ApplyThrust(vertical, horizontal);
     }
 
+    SetListener(s.X, s.Y);
+    HoldLoop(Loop::Engine, vertical != 0 || horizontal != 0 ? 1.0f : 0.25f, s.X, s.Y);
     if (MouseLeft || MouseRight) FireWeapon(FacingAngle);
     UpdateShip();
+    if (HullFraction < 0.25f && HullFraction >= 0) HoldLoop(Loop::LowHull, 1, s.X, s.Y);
 
     if (HullFraction < 0) {
         SpawnExplosion(s.X, s.Y);
+        PlaySoundAt(Sound::ShipDeath, s.X, s.Y);
         s.Kind = BodyKind::Free;
         remove = true;
         ReportShipDestroyed();

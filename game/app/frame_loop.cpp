@@ -10,6 +10,7 @@
 #include "game/core/screen.h"
 #include "game/progression/progress.h"
 #include "game/render/back_buffer.h"
+#include "game/render/sound.h"
 #include "platform/platform.h"
 
 namespace starvane {
@@ -94,6 +95,7 @@ void RunGame() {
         SaveSettings();
         WriteWindowSettings();
         StopGame();
+        ShutSound();
         platform::CloseWindow();
     } catch (const std::exception &e) {
         platform::Fatal(std::string("unexpected failure: ") + e.what());

@@ -4,9 +4,11 @@
 #include "game/combat/bullets.h"
 #include "game/effects/particles.h"
 #include "game/progression/catalogue.h"
+#include "game/progression/progress.h"
 #include "game/render/back_buffer.h"
 #include "game/render/images.h"
 #include "game/render/lights.h"
+#include "game/render/sound.h"
 #include "game/sim/mission_events.h"
 #include "game/ui/menus.h"
 #include "game/ui/shop.h"
@@ -25,6 +27,7 @@ void InitGame() {
     BuildMenus();  // the main menu
     BuildShop();
     SetMissionEvents({LevelComplete, PlayerDestroyed});
+    InitSound(Volume);
 }
 
 }  // namespace starvane

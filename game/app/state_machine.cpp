@@ -13,6 +13,7 @@
 #include "game/progression/ship.h"
 #include "game/render/back_buffer.h"
 #include "game/render/lights.h"
+#include "game/render/sound.h"
 #include "game/render/vexel_binding.h"
 #include "game/sim/actor_list.h"
 #include "game/ui/game_state.h"
@@ -56,6 +57,7 @@ void DoFrame() {
     }
     ResolvePassingStates();
     ProcessMenu();
+    FlushSounds();
     BackBuffer.Present();
 }
 
@@ -85,6 +87,7 @@ void DrawFrozenWorld() {
 
 void PlayerDestroyed() {
     CurrentState = GameState::Destroyed;
+    PlaySound(Sound::Destroyed);
     DeathTime = platform::ClockTicks() + 2 * platform::kTicksPerSecond;
 }
 
@@ -92,6 +95,7 @@ void LevelComplete() {
     const int16_t finished = Level;
     // The third level ends the demo.
     CurrentState = finished == 3 ? GameState::EndOfDemo : GameState::MissionComplete;
+    PlaySound(Sound::MissionComplete);
     Level = static_cast<int16_t>(finished + 1);
     Money = AddSaturatedInt16(Money, LevelCredits);
 }

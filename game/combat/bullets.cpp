@@ -12,6 +12,7 @@
 #include "game/render/camera.h"
 #include "game/render/images.h"
 #include "game/render/lights.h"
+#include "game/render/sound.h"
 #include "game/sim/actor_list.h"
 #include "platform/platform.h"
 
@@ -51,6 +52,7 @@ void HitBlocks(Bullet &b, float &ox, float &oy) {
         }
         b.Active = false;
         SpawnSparks(ix, iy, 100, a, kPiF);
+        PlaySoundAt(Sound::HitWall, ix, iy);
         ox = ix;
         oy = iy;
     }

@@ -5,6 +5,7 @@
 
 #include "game/core/frame_clock.h"
 #include "game/effects/particles.h"
+#include "game/render/sound.h"
 #include "game/sim/actor_list.h"
 #include "game/sim/level_state.h"
 
@@ -121,6 +122,7 @@ void Explode(int16_t i) {
     if (!ValidBodyIndex(i)) return;
     Body &e = World.Bodies[i];
     SpawnExplosion(e.X, e.Y);
+    PlaySoundAt(e.BlastRadius >= 180 ? Sound::BigBlast : Sound::Blast, e.X, e.Y);
     for (int k = 0; k < kMaxBodies; ++k) {
         Body &t = World.Bodies[k];
         if (t.Kind != BodyKind::InUse || t.BlastProof) continue;

@@ -59,6 +59,8 @@ void FillWeapons(WeaponRecord (&list)[kCatalogueSize], PictureLoader load) {
     SetWeapon(list[4], load, "Лазер", 1200, "Bullets/blast.png", 600, 12, 6, 0.2f);
     list[4].oriented = true;
     list[4].bulletKind = 2;
+    const Sound kShotSounds[] = {Sound::MachineGun, Sound::Minigun, Sound::Rocket, Sound::BombDrop, Sound::Laser};
+    for (int i = 0; i < 5; ++i) list[i].sound = kShotSounds[i];
 }
 
 void BuildCatalogue() {

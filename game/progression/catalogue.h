@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/render/sound.h"
+
 namespace starvane {
 
 constexpr int kCatalogueSize = 10;  // records 0-9; an empty name is no item
@@ -33,6 +35,7 @@ struct WeaponRecord {
     bool isBomb = false;
     float blastPush = 0;
     float blastRadius = 0;
+    Sound sound = Sound::None;  // heard at each shot
 };
 
 struct EngineRecord {

@@ -3,6 +3,7 @@
 #include "game/core/input.h"
 #include "game/progression/progress.h"
 #include "game/render/back_buffer.h"
+#include "game/render/sound.h"
 #include "game/render/text_sprite.h"
 #include "game/render/vexel_binding.h"
 #include "game/ui/hud.h"
@@ -60,16 +61,23 @@ void HandleEscape() {
     case S::MainMenu: CurrentState = S::Exit; break;
     case S::Playing: CurrentState = S::Paused; break;
     case S::Paused: CurrentState = S::Playing; break;
-    default: break;  // the deadline is renewed all the same
+    default: return;  // the deadline is renewed all the same
     }
+    PlaySound(Sound::MenuChoose);
 }
 
 // A selection left over from another screen (a state that changed without a
 // menu step, or a frame slower than the key repeat) must not pick that
 // screen's slot number here.
 void HandleEnter() {
-    if (Keys[key::Enter] && Selection != -1 && IsSelectable(ScreenOf(CurrentState), Selection) && AcceptKey())
-        CurrentState = ScreenOf(CurrentState).target[Selection];
+    if (!(Keys[key::Enter] && Selection != -1 && IsSelectable(ScreenOf(CurrentState), Selection) && AcceptKey())) return;
+    const MenuScreen &screen = ScreenOf(CurrentState);
+    // An item the player cannot afford leads back to its own list; one that
+    // can be bought is heard when the purchase is settled.
+    const GameState to = screen.target[Selection];
+    if (to == CurrentState) PlaySound(Sound::Refused);
+    else if (!(screen.isShopList && Selection < kShopItems)) PlaySound(Sound::MenuChoose);
+    CurrentState = to;
 }
 
 // Leaving a shop list settles the purchase.
@@ -95,6 +103,7 @@ void MoveSelection(const MenuScreen &screen) {
         if (next == -1) next = kMenuSlots - 1;
         Selection = static_cast<int16_t>(next);
     } while (!IsSelectable(screen, Selection));
+    PlaySound(Sound::MenuMove);
 }
 
 // The items, shaped by their highlighted glyphs, without black boxes.

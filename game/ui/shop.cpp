@@ -10,6 +10,7 @@
 #include "game/progression/catalogue.h"
 #include "game/progression/progress.h"
 #include "game/render/back_buffer.h"
+#include "game/render/sound.h"
 #include "game/render/text_sprite.h"
 
 namespace starvane {
@@ -188,6 +189,7 @@ void DrawShopPanel() {
 void LeaveShopList(GameState screen) {
     if (Selection < 0 || Selection >= kShopItems) return;  // "Назад" changes nothing
     const MenuScreen &s = ScreenOf(screen);
+    PlaySound(FittedIndex(screen) == Selection ? Sound::MenuChoose : Sound::Purchase);
     FittedIndex(screen) = Selection;
     CopyCurrentRecords();
     Money = SaturateInt16(ShopMoney - s.prices[Selection]);

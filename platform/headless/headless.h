@@ -37,7 +37,7 @@ struct ScriptedInput {
 bool ParseScript(const std::string &text, std::vector<ScriptedInput> &out, std::string &error);
 
 // Forgets everything: the default configuration (clock 43200 s, dt 0.01 s, no
-// script, frame limit 1, no hook), frame 0, no window.
+// script, frame limit 1, no hook), frame 0, no window, an empty sound log.
 void Reset();
 
 void SetClock(int64_t startTicks, int64_t dtTicks);
@@ -54,5 +54,17 @@ int FramesRun();
 // end of the next; recorded only while switched on.
 void SetTimeFrames(bool on);
 const std::vector<double> &FrameSeconds();
+
+// Sound: there is no device; every request is recorded instead, in order.
+struct SoundRecord {
+    int frame = 0;     // the frame that asked (0 before the first)
+    std::string name;  // the game path the sound was loaded by
+    float pan = 0, level = 0;
+    int voice = -1;  // -1 for a single play; a loop voice otherwise, level 0 when it stops
+};
+// A loop is recorded when it starts, stops, changes sound, or its level has
+// moved by 0.1 or more since its last record.
+const std::vector<SoundRecord> &SoundLog();
+void ClearSoundLog();
 
 }  // namespace headless

@@ -99,6 +99,7 @@ void EndStep() {
 
 void Reset() {
     g = State();
+    ClearSoundLog();
     platform::detail::TakeCloseSignal();  // a signal from an earlier run is forgotten
 }
 
