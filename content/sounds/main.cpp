@@ -2,6 +2,7 @@
 //
 //   starvane-sounds --out DIR [--stamp FILE]   write DIR/Sounds/*.wav (and touch FILE)
 //   starvane-sounds --sheet FILE.png           waveform and spectrogram of each sound
+//   starvane-sounds --help                     the usage
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,8 +16,16 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: starvane-sounds --out DIR [--stamp FILE] | --sheet FILE.png\n");
+const char kUsage[] =
+    "usage: starvane-sounds [--out DIR [--stamp FILE]] [--sheet FILE.png]\n"
+    "  --out DIR          synthesise every sound of the game into DIR/Sounds\n"
+    "  --stamp FILE       touch FILE once the sounds are written\n"
+    "  --sheet FILE.png   each sound's waveform and spectrogram\n"
+    "  --help             show this and exit\n"
+    "At least one of --out and --sheet is needed.\n";
+
+int Usage(const std::string &error) {
+    std::fprintf(stderr, "starvane-sounds: error: %s\n%s", error.c_str(), kUsage);
     return 2;
 }
 
@@ -26,13 +35,17 @@ int main(int argc, char **argv) {
     std::string out, stamp, sheet;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (i + 1 >= argc) return Usage();
-        if (arg == "--out") out = argv[++i];
-        else if (arg == "--stamp") stamp = argv[++i];
-        else if (arg == "--sheet") sheet = argv[++i];
-        else return Usage();
+        if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        std::string *value = arg == "--out" ? &out : arg == "--stamp" ? &stamp : arg == "--sheet" ? &sheet : nullptr;
+        if (!value)
+            return Usage((arg.rfind('-', 0) == 0 ? "unknown option '" : "unexpected argument '") + arg + "'");
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') return Usage(arg + ": a value is missing");
+        *value = argv[++i];
     }
-    if (out.empty() && sheet.empty()) return Usage();
+    if (out.empty() && sheet.empty()) return Usage("nothing to do: give --out or --sheet");
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::pair<std::string, sounds::Wav>> made;

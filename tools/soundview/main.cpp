@@ -3,6 +3,7 @@
 //
 //   starvane-soundview IN.wav OUT.png
 //   starvane-soundview --raw RATE CHANNELS IN.raw OUT.png   signed 16-bit little-endian, as SDL's disk driver writes
+//   starvane-soundview --help                               the usage
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,8 +16,16 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: starvane-soundview IN.wav OUT.png | --raw RATE CHANNELS IN.raw OUT.png\n");
+const char kUsage[] =
+    "usage: starvane-soundview IN.wav OUT.png | --raw RATE CHANNELS IN.raw OUT.png\n"
+    "  IN.wav OUT.png     draw a WAV file's waveforms over its spectrogram\n"
+    "  --raw RATE CHANNELS IN.raw OUT.png\n"
+    "                     the same for signed 16-bit little-endian samples (SDL's disk\n"
+    "                     audio driver), RATE 1000-192000, CHANNELS 1 or 2\n"
+    "  --help             show this and exit\n";
+
+int Usage(const std::string &error) {
+    std::fprintf(stderr, "starvane-soundview: error: %s\n%s", error.c_str(), kUsage);
     return 2;
 }
 
@@ -45,14 +54,27 @@ bool Whole(const char *text, int lo, int hi, int &out) {
 int main(int argc, char **argv) {
     sounds::Wav wav;
     std::string in, out, error;
-    if (argc == 6 && std::string(argv[1]) == "--raw") {
-        if (!Whole(argv[2], 1000, 192000, wav.rate) || !Whole(argv[3], 1, 2, wav.channels)) return Usage();
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--raw") {
+        if (argc != 6) return Usage("--raw needs RATE CHANNELS IN.raw OUT.png");
+        if (!Whole(argv[2], 1000, 192000, wav.rate))
+            return Usage(std::string("--raw: rate '") + argv[2] + "' is not 1000-192000");
+        if (!Whole(argv[3], 1, 2, wav.channels))
+            return Usage(std::string("--raw: channels '") + argv[3] + "' is not 1 or 2");
         in = argv[4];
         out = argv[5];
         if (!ReadRaw(in, wav, error)) {
             std::fprintf(stderr, "starvane-soundview: %s\n", error.c_str());
             return 1;
         }
+    } else if (first.rfind("-", 0) == 0) {
+        return Usage("unknown option '" + first + "'");
     } else if (argc == 3) {
         in = argv[1];
         out = argv[2];
@@ -61,7 +83,7 @@ int main(int argc, char **argv) {
             return 1;
         }
     } else {
-        return Usage();
+        return Usage("give IN.wav OUT.png");
     }
     const size_t slash = in.find_last_of('/');
     const sounds::Picture pic = sounds::RecordingView(wav, slash == std::string::npos ? in : in.substr(slash + 1));

@@ -62,6 +62,16 @@ TEST(CommandLine, EveryProgramAnswersHelpAndRefusesWrongUseWithItsUsage) {
         {STARVANE_ART, "starvane-art", "--sheet", "starvane-art: error: --sheet: a value is missing"},
         {STARVANE_ART, "starvane-art", "--colour red", "starvane-art: error: unknown option '--colour'"},
         {STARVANE_ART, "starvane-art", "pictures", "starvane-art: error: unexpected argument 'pictures'"},
+        {STARVANE_SOUNDS, "starvane-sounds", "--help", ""},
+        {STARVANE_SOUNDS, "starvane-sounds", "", "starvane-sounds: error: nothing to do: give --out or --sheet"},
+        {STARVANE_SOUNDS, "starvane-sounds", "--out", "starvane-sounds: error: --out: a value is missing"},
+        {STARVANE_SOUNDS, "starvane-sounds", "--loud x", "starvane-sounds: error: unknown option '--loud'"},
+        {STARVANE_SOUNDVIEW, "starvane-soundview", "--help", ""},
+        {STARVANE_SOUNDVIEW, "starvane-soundview", "a.wav", "starvane-soundview: error: give IN.wav OUT.png"},
+        {STARVANE_SOUNDVIEW, "starvane-soundview", "--raw 10 1 a.raw b.png",
+         "starvane-soundview: error: --raw: rate '10' is not 1000-192000"},
+        {STARVANE_SOUNDVIEW, "starvane-soundview", "--wide a.wav b.png",
+         "starvane-soundview: error: unknown option '--wide'"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name + " " + c.args);
