@@ -26,7 +26,7 @@ using namespace world_test;
 // Levels held to these rules. Level 1's gate hall opens into its corridors and
 // level 3 still starts an asteroid in rock and waits on turrets; they join
 // this list when mended.
-const char *const kLevels[] = {"2.smf"};
+const char *const kLevels[] = {"1.smf", "2.smf"};
 
 std::string ReadLevel(const std::string &name) {
     const std::string path = std::string(STARVANE_LEVELS_DIR) + "/" + name;
