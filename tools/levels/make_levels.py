@@ -91,21 +91,26 @@ def rungs(L, c, r0, r1):
 
 
 def pen(L, c0, r0, c1, r1):
-    """A cage standing free in a room, cells c0-c1 by r0-r1: raised posts at
-    the corners and grilles between them, so that the drones inside can be
-    shot and can shoot out but never leave."""
-    L.cells([(c0, r0), (c1, r0), (c0, r1), (c1, r1)], 4)
+    """A cage standing free in a room, cells c0-c1 by r0-r1: grilles all
+    round, so that the drones inside can be shot and can shoot out from any
+    side but never leave, and a lamp at each corner. The corners need no
+    bar: the grilles' ends leave a gap there far narrower than a drone, and a
+    drone pressed into a corner can still be hit across it."""
     bars(L, c0 + 1, c1 - 1, r0)
     bars(L, c0 + 1, c1 - 1, r1)
     rungs(L, c0, r0 + 1, r1 - 1)
     rungs(L, c1, r0 + 1, r1 - 1)
+    for c, r in [(c0, r0), (c1, r0), (c0, r1), (c1, r1)]:
+        L.patch("lamp", c, r)
 
 
 # A station at the bottom (hangar, training room, gate hall), north through
 # the gate into an asteroid field, and west across it to a dock. Each stretch
-# gives the player something else to do: a drone that has not seen the ship,
-# a fight among pillars, a caged pair that holds the door, a drone behind
-# the door, a strait, an island and the dock, each with its guard.
+# gives the player something else to do: a fight among pillars, a caged pair
+# that holds the door, a drone behind the door, one round its corner, one
+# behind an island, a mine in a strait (shooting it sets it off, for its
+# reward), the dock's guard. Most drones are in view before they can be shot
+# at, and look away: the player sees what comes and starts each fight.
 def level1():
     L = Level(64, 50)
     # Rock rim around the field; the station hull fills the lower part.
@@ -126,8 +131,9 @@ def level1():
     L.fill(29, 36, 30, 37, 4)
     L.fill(33, 42, 34, 43, 4)
     L.fill(35, 36, 36, 37, 4)
-    # Corridor B.
-    L.fill(39, 37, 48, 39, 2)
+    # Corridor B, lower than the pen's drones: the hall's wall hides them
+    # until the ship is out in the open.
+    L.fill(39, 39, 48, 41, 2)
     # Gate hall, its pen right in front of the gate, and the passage north
     # to the field. The pen's middle is on the border of two chunks, where
     # its light lights both alike.
@@ -217,14 +223,14 @@ def level1():
     # Training room.
     L.patch("grate", 26, 37); L.patch("grate", 26, 38); L.patch("grate", 26, 39)
     L.patch("plate", 31, 34); L.patch("plate", 36, 45); L.patch("vent", 25, 45)
-    L.patch("hazard", 38, 37); L.patch("hazard", 38, 38); L.patch("hazard", 38, 39)
-    L.patch("arrow", 41, 38); L.patch("arrow", 45, 38)
+    L.patch("hazard", 38, 39); L.patch("hazard", 38, 40); L.patch("hazard", 38, 41)
+    L.patch("arrow", 41, 40); L.patch("arrow", 45, 40)
     for c in (40, 42, 44, 46, 48):
-        L.patch("pipeh", c, 39, "patch3")
+        L.patch("pipeh", c, 41, "patch3")
 
     # Gate hall. The gate closes the passage at the hall's north wall; a
-    # pipe runs from each of the pen's top posts up to a gate post, lamps
-    # stand by the posts and in the pen, and stripes ring the pen.
+    # pipe runs from each of the pen's top corners up to a gate post, lamps
+    # stand by the posts and at the pen's corners, stripes under the pen.
     L.rec("mg", px(53), px(29), "4")
     L.rec("gate", px(53), px(29), "270 L door1")
     L.rec("trigger", C * 53, C * 34, "300 250 door1 enemy_drone<1")
@@ -236,7 +242,6 @@ def level1():
     L.patch("lamp", 52, 31); L.patch("lamp", 59, 31)
     L.light(C * 53 + 25, C * 29 + 10, 12)
     L.light(C * 58 + 25, C * 29 + 10, 12)
-    L.patch("lamp", 54, 35); L.patch("lamp", 57, 35); L.patch("lamp", 54, 37); L.patch("lamp", 57, 37)
     L.light(2800, 1800, 25)
     for c in range(52, 60):
         L.patch("hazard", c, 39)
@@ -257,26 +262,26 @@ def level1():
     # Field: the dock and the islands.
     for u, v in [(2, 0), (5, 1), (3, 0), (2, 2), (1, 1), (7, 0), (4, 2), (3, 1)]:
         chunk_light(L, u, v, 60)
-    L.patch("lamp", 19, 37); L.patch("lamp", 43, 37)
+    L.patch("lamp", 19, 37); L.patch("lamp", 43, 39)
 
     # Hangar is safe. Training room: two drones among the pillars, looking away.
-    L.enemy("enemy_drone", 27, 41, facing(0))
-    L.enemy("enemy_drone", 36, 44, facing(270))
+    L.enemy("enemy_drone", 26, 34, facing(90))
+    L.enemy("enemy_drone", 37, 44, facing(270))
     # The pen: two drones keep the gate shut, looking away from the hall's
-    # door, so that the player picks the fight.
-    L.rec("enemy_drone", 2760, 1830, facing(0))
-    L.rec("enemy_drone", 2840, 1800, facing(270))
+    # door, so that the player picks the fight, one deep in the pen.
+    L.rec("enemy_drone", 2760, 1790, facing(0))
+    L.rec("enemy_drone", 2860, 1860, facing(0))
     # Behind the gate a drone waits in the passage, its back to the gate: in
     # view while the gate opens. Field: drones out of sight round the corner
-    # of the door, behind the small island, and past the strait's far end, one
-    # beyond the dock, asteroids, and a hunter in the
-    # far north-east corner, out of sight of the way to the dock: a new ship
-    # cannot outlast one at close range, so fighting it is the player's choice.
+    # of the door and behind the small island, a mine in the strait, a drone
+    # beyond the dock, asteroids, and a hunter in the far north-east corner,
+    # out of sight of the way to the dock: a new ship cannot outlast one at
+    # close range, so fighting it is the player's choice.
     L.rec("enemy_drone", 2800, 1350, facing(90))
     L.rec("enemy_drone", 2550, 1150, facing(180))
     L.enemy("enemy_drone", 38, 19, facing(180))
-    L.rec("enemy_drone", 1360, 725, facing(90))
-    L.enemy("enemy_drone", 16, 5, facing(180))
+    L.rec("enemy_mine", px(29), px(17))
+    L.enemy("enemy_drone", 17, 7, facing(180))
     for c, r, s in [(59, 19, 5), (49, 15, 2), (58, 15, 4), (51, 7, 3), (38, 13, 6),
                     (27, 8, 7), (24, 21, 5), (13, 17, 3), (6, 14, 2),
                     (13, 7, 4), (8, 21, 6), (39, 4, 5), (46, 16, 5), (14, 2, 5)]:

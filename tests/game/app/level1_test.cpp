@@ -25,12 +25,12 @@ namespace {
 
 constexpr int kDoor = 0;  // the gate held shut by the drones of the pen
 
-// Hand-placed from the map (cells of 50 px): the hangar, corridor A, the
-// training room, corridor B, by the pen's west side until the gate opens,
-// round the pen's top to the gate, up the passage, west through the field and the mined strait,
-// round the islands and into the dock.
+// Hand-placed from the map (cells of 50 px): the hangar, corridor A, across
+// the training room, corridor B, by the pen's west side until the gate opens,
+// round the pen's top to the gate, up the passage, round the door's corner
+// and the small island, through the strait and up to the dock.
 const std::vector<Waypoint> kRoute = {
-    {{725, 1950}},  {{1225, 1950}}, {{1900, 1950}}, {{2425, 1950}}, {{2570, 1850}, kDoor},
+    {{725, 1950}},  {{1225, 1950}}, {{1600, 2000}}, {{1925, 2025}}, {{2425, 2025}}, {{2570, 1825}, kDoor},
     {{2575, 1625}}, {{2800, 1600}}, {{2800, 1400}}, {{2800, 1150}}, {{2450, 950}},
     {{2250, 800}},  {{1950, 850}},  {{1700, 900}},  {{1450, 900}},  {{1300, 800}},  {{1150, 550}},
     {{1050, 400}},  {{1050, 260}},
@@ -87,19 +87,15 @@ void Fly(const Flight &f) {
     bool fightShot = false, penShot = false, gateShot = false, fieldShot = false, strait = false, dock = false;
     plan.onPlay = [&](int frame, const autopilot::Pilot &pilot, const autopilot::MissionRecord &r) {
         const Body &ship = World.Bodies[World.PlayerBody];
-        static float lastHull = 30;
-        static size_t lastWp = 0;
-        if (getenv("L1DBG") && ((r.hull != lastHull && r.frames > 2) || pilot.Reached() != lastWp))
-            std::printf("DBG %.0f s (%.0f, %.0f) hull %.1f wp %zu credits %d\n", r.seconds, double(ship.X), double(ship.Y), double(r.hull), pilot.Reached(), r.credits), lastHull = r.hull, lastWp = pilot.Reached();
         auto save = [&](bool &done, bool when, const char *moment) {
             if (!done && when) done = autopilot::SaveScreen(ShotName(f, moment));
         };
         if (frame == r.startFrame + f.framesPerSecond / 2) autopilot::SaveScreen(ShotName(f, "1-start"));
         save(fightShot, pilot.Fired(), "2-first-fight");
-        save(penShot, ship.X > 2450, "3-pen");  // in the hall's door, the pen and the gate ahead
+        save(penShot, ship.X > 2470, "3-pen");  // out of corridor B, the pen and the gate ahead
         save(gateShot, autopilot::GateOpen(kDoor), "4-gate-open");
-        save(fieldShot, ship.Y < 1150, "5-field");
-        save(strait, ship.X < 2000 && ship.Y < 1150, "6-strait");
+        save(fieldShot, ship.Y < 1150, "5-door");
+        save(strait, ship.X < 1800 && ship.Y < 1150, "6-strait");
         save(dock, ship.X < 1300 && ship.Y < 500, "7-dock");
     };
     plan.onEnd = [&](int, const autopilot::MissionRecord &r) {
@@ -118,8 +114,8 @@ void Fly(const Flight &f) {
         EXPECT_EQ(Level, 2);
     }
     if (f.paced && r.completed) {
-        // One meaningful upgrade: rockets or a shield with something over,
-        // not both and not the next ship.
+        // One meaningful upgrade: with a new player's 350, rockets (600) and
+        // little more, never the next hull.
         EXPECT_GE(r.credits, 600);
         EXPECT_LE(r.credits, 800);
         EXPECT_LE(r.seconds, 80) << "the run drags";
