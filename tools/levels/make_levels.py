@@ -231,6 +231,10 @@ def level1():
     # Gate hall. The gate closes the passage at the hall's north wall; a
     # pipe runs from each of the pen's top corners up to a gate post, lamps
     # stand by the posts and at the pen's corners, stripes under the pen.
+    # Two lights alike, over the pen and over the gate, each on the border
+    # of two chunks, light the four about that border alike and each other's
+    # pair about theirs; the other borders lie under the stripes, at the
+    # passage's mouth and in the hull.
     L.rec("mg", px(53), px(29), "4")
     L.rec("gate", px(53), px(29), "270 L door1")
     L.rec("trigger", C * 53, C * 34, "300 250 door1 enemy_drone<1")
@@ -242,7 +246,8 @@ def level1():
     L.patch("lamp", 52, 31); L.patch("lamp", 59, 31)
     L.light(C * 53 + 25, C * 29 + 10, 12)
     L.light(C * 58 + 25, C * 29 + 10, 12)
-    L.light(2800, 1800, 25)
+    L.light(2800, 1800, 30)
+    L.light(2800, 1400, 30)
     for c in range(52, 60):
         L.patch("hazard", c, 39)
     L.patch("grate", 50, 42); L.patch("grate", 51, 42); L.patch("vent", 60, 44)

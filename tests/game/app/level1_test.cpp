@@ -93,7 +93,7 @@ void Fly(const Flight &f) {
         if (frame == r.startFrame + f.framesPerSecond / 2) autopilot::SaveScreen(ShotName(f, "1-start"));
         save(fightShot, pilot.Fired(), "2-first-fight");
         save(penShot, ship.X > 2470, "3-pen");  // out of corridor B, the pen and the gate ahead
-        save(gateShot, autopilot::GateOpen(kDoor), "4-gate-open");
+        save(gateShot, autopilot::GateOpen(kDoor) && ship.Y < 1660, "4-gate-open");  // the pen below, the gate above
         save(fieldShot, ship.Y < 1150, "5-door");
         save(strait, ship.X < 1800 && ship.Y < 1150, "6-strait");
         save(dock, ship.X < 1300 && ship.Y < 500, "7-dock");
