@@ -82,8 +82,35 @@ def chunk_light(L, u, v, height, dx=0, dy=0):
     L.light(400 * u + 200 + dx, 400 * v + 200 + dy, height)
 
 
+def rungs(L, c, r0, r1):
+    """A grille down cell column c, rows r0-r1: a pipe across the middle of
+    each cell, solid where it is drawn; the upright twin of bars()."""
+    for r in range(r0, r1 + 1):
+        L.patch("pipeh", c, r, "patch3")
+        L.rec("block", C * c + 25, C * r + 17 + 25, "50 16")
+
+
+def pen(L, c0, r0, c1, r1):
+    """A cage standing free in a room, cells c0-c1 by r0-r1: grilles all
+    round, so that the drones inside can be shot and can shoot out from any
+    side but never leave, and a lamp at each corner. The corners need no
+    bar: the grilles' ends leave a gap there far narrower than a drone, and a
+    drone pressed into a corner can still be hit across it."""
+    bars(L, c0 + 1, c1 - 1, r0)
+    bars(L, c0 + 1, c1 - 1, r1)
+    rungs(L, c0, r0 + 1, r1 - 1)
+    rungs(L, c1, r0 + 1, r1 - 1)
+    for c, r in [(c0, r0), (c1, r0), (c0, r1), (c1, r1)]:
+        L.patch("lamp", c, r)
+
+
 # A station at the bottom (hangar, training room, gate hall), north through
-# the gate into an asteroid field, and west across it to a dock.
+# the gate into an asteroid field, and west across it to a dock. Each stretch
+# gives the player something else to do: a fight among pillars, a caged pair
+# that holds the door, a drone behind the door, one round its corner, one
+# behind an island, a mine in a strait (shooting it sets it off, for its
+# reward), the dock's guard. Most drones are in view before they can be shot
+# at, and look away: the player sees what comes and starts each fight.
 def level1():
     L = Level(64, 50)
     # Rock rim around the field; the station hull fills the lower part.
@@ -104,20 +131,32 @@ def level1():
     L.fill(29, 36, 30, 37, 4)
     L.fill(33, 42, 34, 43, 4)
     L.fill(35, 36, 36, 37, 4)
-    # Corridor B.
-    L.fill(39, 37, 48, 39, 2)
-    # Gate hall and the passage north to the field.
-    L.fill(49, 33, 61, 46, 2)
-    L.fill(52, 41, 53, 42, 4)
-    L.fill(58, 37, 59, 38, 4)
-    L.fill(52, 24, 55, 32, 2)
+    # Corridor B, lower than the pen's drones: the hall's wall hides them
+    # until the ship is out in the open.
+    L.fill(39, 39, 48, 41, 2)
+    # Gate hall, its pen right in front of the gate, and the passage north
+    # to the field. The pen's middle is on the border of two chunks, where
+    # its light lights both alike.
+    L.fill(49, 31, 61, 46, 2)
+    L.fill(54, 24, 57, 30, 2)
+    pen(L, 53, 34, 58, 38)
+    L.fill(49, 45, 50, 46, 4)
+    L.fill(60, 31, 61, 32, 4)
     # Raised ribs in the hull.
     L.fill(4, 28, 44, 29, 4)
     L.fill(18, 42, 21, 47, 4)
     L.fill(42, 42, 45, 47, 4)
-    L.fill(57, 26, 61, 30, 4)
+    L.fill(59, 25, 61, 29, 4)
+    L.fill(47, 25, 51, 29, 4)
 
-    # Field: rock islands, each inside one chunk with a light at its centre.
+    # Field: rock islands; two of them make a strait on the way west, and a
+    # small one before them hides a drone.
+    L.rows(40, 17, """
+0110
+1111
+1111
+0110
+""")
     L.rows(41, 9, """
 001100
 011110
@@ -133,13 +172,23 @@ def level1():
 001100
 000100
 """)
-    L.rows(17, 17, """
+    L.rows(28, 12, """
+00111100
+01111110
+11111111
+01111110
+""")
+    L.rows(28, 20, """
+00011000
+01111110
+11111111
+11111111
+""")
+    L.rows(15, 16, """
 000110
 011111
 111111
-111110
 011100
-001100
 """)
     L.rows(9, 9, """
 011000
@@ -154,21 +203,15 @@ def level1():
 001111
 000011
 """)
-    L.rows(33, 18, """
-0110
-1111
-1111
-0110
-""")
-    # Dock in the north-west corner, clear of the rock.
-    L.fill(3, 3, 6, 6, 2)
+    # Dock on the north rim, clear of the rock.
+    L.fill(19, 3, 22, 6, 2)
 
     L.rec("light_level", -1, -1, "2")
-    # Start on the hangar pad, pointed at the door.
-    L.rec("info_start", 250, 1950)
-    L.patch("pad", 4, 38)
+    # Start on the hangar pad near the door, pointed at it.
+    L.rec("info_start", 450, 1950)
+    L.patch("pad", 8, 38)
     L.patch("hazard", 14, 37); L.patch("hazard", 14, 38); L.patch("hazard", 14, 39)
-    L.patch("arrow", 8, 38); L.patch("arrow", 10, 38)
+    L.patch("arrow", 11, 38); L.patch("arrow", 12, 38)
     L.patch("vent", 6, 34); L.patch("vent", 7, 34)
     L.patch("grate", 9, 44); L.patch("grate", 10, 44)
     L.patch("plate", 4, 43); L.patch("plate", 12, 35)
@@ -180,59 +223,74 @@ def level1():
     # Training room.
     L.patch("grate", 26, 37); L.patch("grate", 26, 38); L.patch("grate", 26, 39)
     L.patch("plate", 31, 34); L.patch("plate", 36, 45); L.patch("vent", 25, 45)
-    L.patch("hazard", 38, 37); L.patch("hazard", 38, 38); L.patch("hazard", 38, 39)
-    L.patch("arrow", 41, 38); L.patch("arrow", 45, 38)
+    L.patch("hazard", 38, 39); L.patch("hazard", 38, 40); L.patch("hazard", 38, 41)
+    L.patch("arrow", 41, 40); L.patch("arrow", 45, 40)
     for c in (40, 42, 44, 46, 48):
-        L.patch("pipeh", c, 39, "patch3")
+        L.patch("pipeh", c, 41, "patch3")
 
-    # Gate hall and the gate.
-    L.patch("grate", 50, 45); L.patch("grate", 51, 45); L.patch("vent", 60, 34)
-    L.patch("plate", 56, 40); L.patch("plate", 60, 44)
-    for c in (52, 53, 54, 55):
-        L.patch("hazard", c, 33)
-    for r in (35, 36, 37):
-        L.patch("pipev", 61, r, "patch3")
-    L.rec("mg", px(51), px(27), "4")
-    L.rec("gate", px(51), px(27), "270 L door1")
-    # The door waits for every drone of the station: a zone of the gate hall
-    # alone would let a drone fly out of it alive and open the door.
-    L.rec("trigger", C * 1, C * 28, "3050 950 door1 enemy_drone<1")
-    L.patch("arrow", 53, 25); L.patch("arrow", 54, 25)
-
+    # Gate hall. The gate closes the passage at the hall's north wall; a
+    # pipe runs from each of the pen's top corners up to a gate post, lamps
+    # stand by the posts and at the pen's corners, stripes under the pen.
+    # Two lights alike, over the pen and over the gate, each on the border
+    # of two chunks, light the four about that border alike and each other's
+    # pair about theirs; the other borders lie under the stripes, at the
+    # passage's mouth and in the hull.
+    L.rec("mg", px(53), px(29), "4")
+    L.rec("gate", px(53), px(29), "270 L door1")
+    L.rec("trigger", C * 53, C * 34, "300 250 door1 enemy_drone<1")
+    for c in (54, 55, 56, 57):
+        L.patch("hazard", c, 31)
+    for c in (53, 58):
+        for r in (31, 32, 33):
+            L.patch("pipev", c, r, "patch3")
+    L.patch("lamp", 52, 31); L.patch("lamp", 59, 31)
+    L.light(C * 53 + 25, C * 29 + 10, 12)
+    L.light(C * 58 + 25, C * 29 + 10, 12)
+    L.light(2800, 1800, 30)
+    L.light(2800, 1400, 30)
+    for c in range(52, 60):
+        L.patch("hazard", c, 39)
+    L.patch("grate", 50, 42); L.patch("grate", 51, 42); L.patch("vent", 60, 44)
+    L.patch("plate", 56, 43); L.patch("plate", 52, 45)
+    L.patch("arrow", 55, 26); L.patch("arrow", 56, 26)
     # Field decals and the dock.
-    for c, r in [(43, 11), (27, 3), (19, 19), (11, 10), (58, 3), (34, 19), (44, 12)]:
+    for c, r in [(43, 11), (27, 3), (30, 13), (17, 18), (11, 10), (58, 3), (33, 22)]:
         L.patch("crater", c, r)
-    L.patch("pad", 4, 4)
-    L.patch("lamp", 3, 3); L.patch("lamp", 6, 3); L.patch("lamp", 3, 6); L.patch("lamp", 6, 6)
-    L.rec("exit", 200, 200, "100 100")
+    L.patch("pad", 20, 4)
+    L.patch("lamp", 19, 3); L.patch("lamp", 22, 3); L.patch("lamp", 19, 6); L.patch("lamp", 22, 6)
+    L.rec("exit", 1000, 200, "100 100")
 
     # Station: hangar, corridor A, training room, corridor B, hall, passage.
     for u, v in [(0, 4), (1, 4), (0, 5), (1, 5), (2, 4), (3, 4), (4, 4), (3, 5), (4, 5),
-                 (5, 4), (6, 4), (7, 4), (6, 5), (7, 5), (6, 3)]:
+                 (5, 4), (6, 4), (7, 4), (6, 5), (7, 5), (6, 3), (7, 3)]:
         chunk_light(L, u, v, 45)
     # Field: the dock and the islands.
-    for u, v in [(0, 0), (5, 1), (3, 0), (2, 2), (1, 1), (7, 0), (4, 2)]:
+    for u, v in [(2, 0), (5, 1), (3, 0), (2, 2), (1, 1), (7, 0), (4, 2), (3, 1)]:
         chunk_light(L, u, v, 60)
-    L.patch("lamp", 19, 37); L.patch("lamp", 43, 37)
+    L.patch("lamp", 19, 37); L.patch("lamp", 43, 39)
 
-    # Hangar is safe. Training room: three drones, two looking away.
-    L.enemy("enemy_drone", 31, 40, facing(0))
-    L.enemy("enemy_drone", 35, 34, facing(90))
-    L.enemy("enemy_drone", 37, 44, facing(180))
-    # Gate hall: three drones keep the gate shut.
-    L.enemy("enemy_drone", 54, 35, facing(90))
-    L.enemy("enemy_drone", 59, 41, facing(180))
-    L.enemy("enemy_drone", 51, 39, facing(270))
-    # Field: asteroids, three drones, and a hunter in the far north-east
-    # corner, out of sight of the way to the dock: a new ship cannot outlast
-    # one at close range, so fighting it is the player's choice.
-    for c, r, s in [(53, 20, 5), (47, 18, 2), (58, 15, 4), (51, 7, 3), (36, 12, 6),
-                    (31, 9, 7), (27, 14, 1), (24, 21, 5), (13, 17, 3), (6, 14, 2),
-                    (18, 6, 4), (8, 21, 6), (39, 4, 5), (44, 21, 5), (14, 2, 5)]:
+    # Hangar is safe. Training room: two drones among the pillars, looking away.
+    L.enemy("enemy_drone", 26, 34, facing(90))
+    L.enemy("enemy_drone", 37, 44, facing(270))
+    # The pen: two drones keep the gate shut, looking away from the hall's
+    # door, so that the player picks the fight, one deep in the pen.
+    L.rec("enemy_drone", 2760, 1790, facing(0))
+    L.rec("enemy_drone", 2860, 1860, facing(0))
+    # Behind the gate a drone waits in the passage, its back to the gate: in
+    # view while the gate opens. Field: drones out of sight round the corner
+    # of the door and behind the small island, a mine in the strait, a drone
+    # beyond the dock, asteroids, and a hunter in the far north-east corner,
+    # out of sight of the way to the dock: a new ship cannot outlast one at
+    # close range, so fighting it is the player's choice.
+    L.rec("enemy_drone", 2800, 1350, facing(90))
+    L.rec("enemy_drone", 2550, 1150, facing(180))
+    L.enemy("enemy_drone", 38, 19, facing(180))
+    L.rec("enemy_mine", px(29), px(17))
+    L.enemy("enemy_drone", 17, 7, facing(180))
+    for c, r, s in [(59, 19, 5), (49, 15, 2), (58, 15, 4), (51, 7, 3), (38, 13, 6),
+                    (27, 8, 7), (24, 21, 5), (13, 17, 3), (6, 14, 2),
+                    (13, 7, 4), (8, 21, 6), (39, 4, 5), (46, 16, 5), (14, 2, 5)]:
         L.ast(c, r, s)
-    L.enemy("enemy_drone", 48, 13, facing(270))
-    L.enemy("enemy_drone", 32, 15, facing(0))
-    L.enemy("enemy_drone", 20, 12, facing(180))
     L.enemy("enemy_hunter", 60, 8, facing(90))
     return L
 

@@ -1,14 +1,16 @@
 // Level 1 flown by the autopilot with the starting equipment, from the game
 // folder's own files: it only presses keys, moves the mouse and holds the
 // button, exactly as a player at the window would. Proves the first mission
-// can be won by a new player and keeps it so when the level changes.
+// can be won by a new player, paces it and keeps it so when the level changes.
 //
 // STARVANE_SHOT_DIR=<folder> writes a picture of the screen at the moments
-// worth looking at (start, first shot, gate opening, field, exit).
+// worth looking at (start, first shot, the pen in front of the gate, the gate
+// opening, the field's fights, the exit).
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "autopilot.h"
@@ -21,14 +23,17 @@ using autopilot::Waypoint;
 
 namespace {
 
-// Hand-placed from the map (cells of 50 px): hangar, corridor A, training
-// room, corridor B, gate hall, the passage north, between the field's rocks
-// and asteroids, and along the north rim into the dock.
+constexpr int kDoor = 0;  // the gate held shut by the drones of the pen
+
+// Hand-placed from the map (cells of 50 px): the hangar, corridor A, across
+// the training room, corridor B, by the pen's west side until the gate opens,
+// round the pen's top to the gate, up the passage, round the door's corner
+// and the small island, through the strait and up to the dock.
 const std::vector<Waypoint> kRoute = {
-    {{725, 1950}},  {{1225, 1950}}, {{1900, 1950}}, {{2425, 1950}}, {{2600, 1950}},
-    {{2800, 1950}}, {{2750, 1760}}, {{2725, 1700}, 0}, {{2725, 1400}}, {{2725, 1150}},
-    {{2600, 1100}}, {{2450, 825}},  {{2325, 800}},  {{1675, 800}},  {{1475, 600}},
-    {{1150, 430}},  {{1000, 200}},  {{450, 175}},   {{265, 225}},
+    {{725, 1950}},  {{1225, 1950}}, {{1600, 2000}}, {{1925, 2025}}, {{2425, 2025}}, {{2570, 1825}, kDoor},
+    {{2575, 1625}}, {{2800, 1600}}, {{2800, 1400}}, {{2800, 1150}}, {{2450, 950}},
+    {{2250, 800}},  {{1950, 850}},  {{1700, 900}},  {{1450, 900}},  {{1300, 800}},  {{1150, 550}},
+    {{1050, 400}},  {{1050, 260}},
 };
 
 // The lowest price of any item beyond the starting equipment.
@@ -46,38 +51,91 @@ int CheapestUpgrade() {
     return cheapest;
 }
 
-TEST(Level1, TheStartingShipFliesThroughToTheExit) {
+struct Flight {
+    const char *name;
+    int framesPerSecond;
+    uint64_t seed;
+    bool paced;  // the reference flight: held to the level's pacing and pay
+};
+
+void Report(const Flight &f, const autopilot::MissionRecord &r, bool details) {
+    std::printf("level 1, %s: %d frames (%.2f s of play), %d credits earned, hull %.1f of %.0f left; "
+                "an enemy on screen %.0f%% of the time, the longest stretch without one %.1f s\n",
+                f.name, r.frames, r.seconds, r.credits, double(r.hull), double(r.maxHull), 100 * r.enemyShare,
+                r.longestEmptySeconds);
+    if (!details) return;
+    for (const auto &l : r.losses)
+        std::printf("  %.1f s: %s at (%.0f, %.0f) gone\n", l.at, l.className.c_str(), double(l.x), double(l.y));
+    for (const auto &e : r.emptyStretches)
+        std::printf("  nothing on screen from %.1f s for %.1f s, the ship at y %.0f\n", e.start, e.seconds,
+                    double(e.shipY));
+}
+
+std::string ShotName(const Flight &f, const char *moment) {
+    return std::string("level1-") + f.name + "-" + moment;
+}
+
+void Fly(const Flight &f) {
     const autopilot::TempConfig config;  // a new player
     autopilot::MissionPlan plan;
     plan.gameDir = GAME_DIR;
     plan.pilot.route = kRoute;
-    plan.frameBudget = 6000;  // 120 s of play and menus
-    bool fightShot = false, gateShot = false, fieldShot = false;
+    plan.pilot.avoidMines = true;
+    plan.seed = f.seed;
+    plan.stepTicks = platform::kTicksPerSecond / f.framesPerSecond;
+    plan.frameBudget = 120 * f.framesPerSecond;  // the run is about a minute
+    bool fightShot = false, penShot = false, gateShot = false, fieldShot = false, strait = false, dock = false;
     plan.onPlay = [&](int frame, const autopilot::Pilot &pilot, const autopilot::MissionRecord &r) {
-        const float y = World.Bodies[World.PlayerBody].Y;
-        if (frame == r.startFrame + 30) autopilot::SaveScreen("1-start");  // once the map is drawn
-        if (!fightShot && pilot.Fired()) fightShot = autopilot::SaveScreen("2-first-fight");
-        if (!gateShot && y < 1550) gateShot = autopilot::SaveScreen("3-gate-open");  // the open gate in view
-        if (!fieldShot && y < 1000) fieldShot = autopilot::SaveScreen("4-field");
+        const Body &ship = World.Bodies[World.PlayerBody];
+        auto save = [&](bool &done, bool when, const char *moment) {
+            if (!done && when) done = autopilot::SaveScreen(ShotName(f, moment));
+        };
+        if (frame == r.startFrame + f.framesPerSecond / 2) autopilot::SaveScreen(ShotName(f, "1-start"));
+        save(fightShot, pilot.Fired(), "2-first-fight");
+        save(penShot, ship.X > 2470, "3-pen");  // out of corridor B, the pen and the gate ahead
+        save(gateShot, autopilot::GateOpen(kDoor) && ship.Y < 1660, "4-gate-open");  // the pen below, the gate above
+        save(fieldShot, ship.Y < 1150, "5-door");
+        save(strait, ship.X < 1800 && ship.Y < 1150, "6-strait");
+        save(dock, ship.X < 1300 && ship.Y < 500, "7-dock");
     };
-    plan.onEnd = [](int, const autopilot::MissionRecord &r) {
-        if (r.completed) autopilot::SaveScreen("5-exit");
+    plan.onEnd = [&](int, const autopilot::MissionRecord &r) {
+        autopilot::SaveScreen(ShotName(f, r.completed ? "8-exit" : "8-destroyed"));
     };
     const autopilot::MissionRecord r = autopilot::FlyMission(plan);
 
     ASSERT_TRUE(r.started) << "the mission never started: " << r.shopError;
-    EXPECT_FALSE(r.destroyed) << "the ship was destroyed at frame " << r.endFrame << " after waypoint "
-                              << r.waypoints;
-    ASSERT_TRUE(r.completed) << "the exit was not reached in " << plan.frameBudget << " frames; waypoints passed "
+    EXPECT_FALSE(r.destroyed) << "the ship was destroyed after " << r.seconds << " s, waypoint " << r.waypoints
+                              << " of " << r.routeSize;
+    EXPECT_TRUE(r.completed) << "the exit was not reached in " << plan.frameBudget << " frames; waypoints passed "
                              << r.waypoints << " of " << r.routeSize;
-    EXPECT_GE(r.hull, 0);
-    EXPECT_GE(r.credits, CheapestUpgrade()) << "the mission does not pay for a first upgrade";
-    EXPECT_EQ(r.moneyAtEnd, r.moneyAtStart + r.credits);
-    EXPECT_EQ(Level, 2);
-    std::printf("level 1: completed in %d frames (%.2f s of play), %d credits earned, hull %.1f of %.0f left; "
-                "an enemy on screen %.0f%% of the time, the longest stretch without one %.1f s\n",
-                r.frames, r.seconds, r.credits, double(r.hull), double(r.maxHull), 100 * r.enemyShare,
-                r.longestEmptySeconds);
+    if (r.completed) {
+        EXPECT_GE(r.credits, CheapestUpgrade()) << "the mission does not pay for a first upgrade";
+        EXPECT_EQ(r.moneyAtEnd, r.moneyAtStart + r.credits);
+        EXPECT_EQ(Level, 2);
+    }
+    if (f.paced && r.completed) {
+        // One meaningful upgrade: with a new player's 350, rockets (600) and
+        // little more, never the next hull.
+        EXPECT_GE(r.credits, 600);
+        EXPECT_LE(r.credits, 800);
+        EXPECT_LE(r.seconds, 80) << "the run drags";
+        EXPECT_GE(r.enemyShare, 0.5) << "nothing to do half the time";
+        EXPECT_LE(r.longestEmptySeconds, 8) << "a long stretch with nothing on screen";
+    }
+    Report(f, r, testing::Test::HasFailure());
+}
+
+// The reference: a new player's ship at 50 frames a second.
+TEST(Level1, TheStartingShipFliesThroughToTheExit) { Fly({"machine-gun", 50, 1, true}); }
+
+// The same ship at other frame rates and with other luck still gets through:
+// a level that only the reference flight survives is a level on a knife edge.
+TEST(Level1, TheStartingShipGetsThroughAtOtherFrameRatesAndSeeds) {
+    for (const Flight &f : {Flight{"machine-gun-40fps", 40, 1, false}, Flight{"machine-gun-100fps", 100, 1, false},
+                            Flight{"machine-gun-seed2", 50, 2, false}, Flight{"machine-gun-seed3", 50, 3, false}}) {
+        SCOPED_TRACE(f.name);
+        Fly(f);
+    }
 }
 
 }  // namespace

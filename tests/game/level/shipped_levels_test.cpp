@@ -23,10 +23,9 @@ namespace {
 
 using namespace world_test;
 
-// Levels held to these rules. Level 1's gate hall opens into its corridors and
-// level 3 still starts an asteroid in rock and waits on turrets; they join
-// this list when mended.
-const char *const kLevels[] = {"2.smf"};
+// Levels held to these rules. Level 3 still starts an asteroid in rock and
+// waits on turrets; it joins this list when mended.
+const char *const kLevels[] = {"1.smf", "2.smf"};
 
 std::string ReadLevel(const std::string &name) {
     const std::string path = std::string(STARVANE_LEVELS_DIR) + "/" + name;
@@ -190,6 +189,40 @@ TEST_P(ShippedLevel, TurretsOfAScrollingLevelCannotHitAShipFarBelow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, testing::ValuesIn(kLevels));
+
+// Level 1 teaches what a gate waits for: one screen shows its gate and every
+// drone that holds it shut, and each of those drones is drawn lit by a lamp
+// of its own, apart from the hall's lights.
+TEST(ShippedLevel1, OneScreenShowsTheGateAndTheLitDronesThatHoldIt) {
+    FreshImages();
+    const std::string bytes = ReadLevel("1.smf");
+    ASSERT_FALSE(bytes.empty());
+    const ParsedLevel level = MustParse(bytes);
+    MustLoad(bytes);
+    const Block *gate = nullptr;
+    for (int j = 0; j <= World.LastBlock; ++j)
+        if (World.Blocks[j].Active && World.Blocks[j].Crush) gate = &World.Blocks[j];
+    ASSERT_NE(gate, nullptr) << "level 1 has no gate";
+    const std::vector<DeathTrigger> triggers = DeathTriggers(level);
+    ASSERT_EQ(triggers.size(), 1u);
+    float x1 = gate->x1, y1 = gate->y1, x2 = gate->x2, y2 = gate->y2;
+    int counted = 0;
+    for (const Body &b : World.Bodies) {
+        if (!b.InUse() || b.ClassName != triggers[0].watched || !triggers[0].zone.Inside(b.X, b.Y)) continue;
+        ++counted;
+        x1 = std::min(x1, b.X - b.Radius), x2 = std::max(x2, b.X + b.Radius);
+        y1 = std::min(y1, b.Y - b.Radius), y2 = std::max(y2, b.Y + b.Radius);
+        // A lamp of its own is nearer than the hall's lights at its chunks'
+        // middles, none of which is within 150 px of the pen.
+        float nearest = 1e9f;
+        for (int i = 0; i <= World.Lights.last; ++i)
+            nearest = std::min(nearest, std::hypot(World.Lights.positions[i][0] - b.X, World.Lights.positions[i][1] - b.Y));
+        EXPECT_LT(nearest, 120) << "the drone at (" << b.X << ", " << b.Y << ") has no lamp of its own";
+    }
+    EXPECT_GT(counted, 0);
+    EXPECT_LE(x2 - x1, 800) << "the gate and its drones are wider than the screen";
+    EXPECT_LE(y2 - y1, 600) << "the gate and its drones are taller than the screen";
+}
 
 // The containment check itself, on a fixture pen whose two-cell mouth a
 // block narrows: a drone (radius 25) stays behind a gap narrower than its
