@@ -22,7 +22,7 @@ using autopilot::Waypoint;
 namespace {
 
 // 350 to start with and what level 1 pays the starting machine gun.
-constexpr int kMoneyAfterLevel1 = 350 + 675;
+constexpr int kMoneyAfterLevel1 = 350 + 700;
 constexpr int kRightHalf = 1;  // the gate's right half, the one with one caged drone
 
 // Up the canyon left of the big island, under the right cage until its drone
