@@ -220,11 +220,36 @@ void Walk(const uint32_t *src, uint32_t *dst, int32_t width, int32_t height, int
 // All-ones lanes where the mask test fails.
 V Fails(V m, V bits) { return _mm256_cmpeq_epi32(_mm256_and_si256(m, bits), _mm256_setzero_si256()); }
 
-// Whole vectors compute the rule everywhere and keep the old destination
-// where the mask does not select (writing an unchanged pixel back is
-// harmless); the partial pieces store only the selected lanes. There is no
-// skipping of unselected vectors: at the edges of mask runs the
-// mispredicted branch costs more than the traffic it saves.
+// Eight positions of a masked rule: the rule where the mask selects, the old
+// destination elsewhere, so the whole vector can be written back.
+template <bool kInvert, class K>
+V MaskedStep(const K &k, V s, V d, V m, V bits) {
+    const V fails = Fails(m, bits), r = k(s, d);
+    return kInvert ? Select(fails, r, d) : Select(fails, d, r);
+}
+
+// The first n (< 8) lanes of v, written with plain stores.
+void StoreFirst(uint32_t *p, int32_t n, V v) {
+    __m128i part = _mm256_castsi256_si128(v);
+    if (n & 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), part);
+        part = _mm256_extracti128_si256(v, 1);
+        p += 4;
+    }
+    if (n & 2) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p), part);
+        part = _mm_srli_si128(part, 8);
+        p += 2;
+    }
+    if (n & 1) *p = static_cast<uint32_t>(_mm_cvtsi128_si32(part));
+}
+
+// Every store is a whole vector of plain stores: masked stores are
+// microcoded on some CPUs and cost several times a plain one. A row of eight
+// pixels or more is covered by aligned vectors of the destination and two
+// unaligned ones at its ends; those two are computed before anything of the
+// row is written and stored last, so the pixels they share with the aligned
+// vectors get the same values again.
 template <bool kInvert, class K>
 void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, int32_t width,
                     int32_t height, uint32_t maskBits, int32_t srcPitch, int32_t dstPitch,
@@ -234,32 +259,30 @@ void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, in
         const uint32_t *s = Row(src, y, srcPitch);
         uint32_t *d = Row(dst, y, dstPitch);
         const uint32_t *m = Row(mask, y, maskPitch);
-        SpanRow(
-            d, width,
-            [&](int32_t x) {
-                const V fails = Fails(Load8(m + x), bits);
-                if constexpr (IgnoresDst<K>) {
-                    // No need to read the destination: a masked store writes the
-                    // selected lanes, which is faster here than load, blend, store.
-                    const V write = kInvert ? fails : _mm256_xor_si256(fails, _mm256_set1_epi32(-1));
-                    StorePart(d + x, write, k(Load8(s + x), _mm256_setzero_si256()));
-                } else {
-                    const V old = Load8(d + x), r = k(Load8(s + x), old);
-                    Store8(d + x, kInvert ? Select(fails, r, old) : Select(fails, old, r));
-                }
-            },
-            [&](int32_t x, V lanes) {
-                const V fails = Fails(LoadPart(m + x, lanes), bits);
-                const V write = kInvert ? _mm256_and_si256(fails, lanes) : _mm256_andnot_si256(fails, lanes);
-                StorePart(d + x, write, k(LoadPart(s + x, lanes), LoadPart(d + x, lanes)));
-            },
-            [&](int32_t x) {
-                if constexpr (!MovesOnly<K>) {
-                    Ahead(s + x);
-                    Ahead(m + x);
-                    if constexpr (!IgnoresDst<K>) Ahead(d + x);
-                }
-            });
+        auto step = [&](int32_t x) { return MaskedStep<kInvert>(k, Load8(s + x), Load8(d + x), Load8(m + x), bits); };
+        if (width < 8) {
+            const V lanes = FirstLanes(width);
+            StoreFirst(d, width,
+                       MaskedStep<kInvert>(k, LoadPart(s, lanes), LoadPart(d, lanes), LoadPart(m, lanes), bits));
+            continue;
+        }
+        const int32_t first = static_cast<int32_t>((0u - static_cast<uint32_t>(reinterpret_cast<uintptr_t>(d) >> 2)) & 7u);
+        const int32_t end = first + ((width - first) & ~7);
+        const V head = step(0), tail = step(width - 8);
+        int32_t x = first;
+        for (; x + 16 <= end; x += 16) {
+            if constexpr (!MovesOnly<K>) {
+                Ahead(s + x);
+                Ahead(m + x);
+                if constexpr (!IgnoresDst<K>) Ahead(d + x);
+            }
+            const V r0 = step(x), r1 = step(x + 8);
+            Store8(d + x, r0);
+            Store8(d + x + 8, r1);
+        }
+        if (x < end) Store8(d + x, step(x));
+        if (first != 0) Store8(d, head);
+        if (end != width) Store8(d + width - 8, tail);
     }
 }
 
