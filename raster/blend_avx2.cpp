@@ -1,7 +1,8 @@
 // AVX2 blend family, masked twins and the region fills: eight pixels per
-// vector. The pieces of a row shorter than a vector (up to the first 32-byte
-// boundary, and after the last whole vector) run the same kernel on a masked
-// load and are written with a masked store, so they match bit for bit.
+// vector. In the plain walker the pieces of a row shorter than a vector (up
+// to the first 32-byte boundary, and after the last whole vector) run the
+// same kernel on a masked load and are written with a masked store, so they
+// match bit for bit; the masked walker writes only whole vectors (below).
 // PAINT stays with the scalar row copy (memmove), which no vector loop beats.
 //
 // Compiled with -mavx2: include nothing that could bring in shared inline code.
@@ -195,6 +196,8 @@ template <class K>
 constexpr bool IgnoresDst = requires { K::kIgnoresDst; };
 template <class K>
 constexpr bool MovesOnly = requires { K::kMovesOnly; };
+template <class K>
+constexpr bool IgnoresSrc = requires { K::kIgnoresSrc; };
 
 template <class K>
 void Walk(const uint32_t *src, uint32_t *dst, int32_t width, int32_t height, int32_t srcPitch,
@@ -245,11 +248,14 @@ void StoreFirst(uint32_t *p, int32_t n, V v) {
 }
 
 // Every store is a whole vector of plain stores: masked stores are
-// microcoded on some CPUs and cost several times a plain one. A row of eight
-// pixels or more is covered by aligned vectors of the destination and two
-// unaligned ones at its ends; those two are computed before anything of the
-// row is written and stored last, so the pixels they share with the aligned
-// vectors get the same values again.
+// microcoded on some CPUs (a dozen cycles each on Zen 3) and cost several
+// times a plain one. A row of eight pixels or more is covered by aligned
+// vectors of the destination and two unaligned ones at its ends; those two
+// are computed before anything of the row is written and stored last, so the
+// pixels they share with the aligned vectors get the same values again.
+// Unselected vectors are not skipped: at the edges of mask runs the
+// mispredicted branch costs more than the traffic it saves, and choosing the
+// addresses without a branch makes every load wait for the mask.
 template <bool kInvert, class K>
 void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, int32_t width,
                     int32_t height, uint32_t maskBits, int32_t srcPitch, int32_t dstPitch,
@@ -271,11 +277,10 @@ void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, in
         const V head = step(0), tail = step(width - 8);
         int32_t x = first;
         for (; x + 16 <= end; x += 16) {
-            if constexpr (!MovesOnly<K>) {
-                Ahead(s + x);
-                Ahead(m + x);
-                if constexpr (!IgnoresDst<K>) Ahead(d + x);
-            }
+            // three streams, the destination read too: even a copy needs the early requests here
+            if constexpr (!IgnoresSrc<K>) Ahead(s + x);
+            Ahead(m + x);
+            Ahead(d + x);
             const V r0 = step(x), r1 = step(x + 8);
             Store8(d + x, r0);
             Store8(d + x + 8, r1);
@@ -290,6 +295,12 @@ template <class K>
 void WalkMasked(const uint32_t *src, uint32_t *dst, const uint32_t *mask, int32_t width,
                 int32_t height, uint32_t maskBits, int32_t srcPitch, int32_t dstPitch,
                 int32_t maskPitch, int32_t notMask, const K &k) {
+    // Rows without gaps in all three buffers are one long row: no row ends to patch up.
+    if (srcPitch == width && dstPitch == width && maskPitch == width && height > 1 &&
+        static_cast<int64_t>(width) * height <= INT32_MAX) {
+        width *= height;
+        height = 1;
+    }
     if (notMask != 0)
         WalkMaskedRows<true>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
     else
@@ -342,6 +353,7 @@ void MaskVMulAddRows(VEXEL_MASKED_ARGS, uint32_t mul, uint32_t add) {
 // The fills reuse the walkers with the destination standing in for the
 // unused source, and a kernel that ignores both inputs.
 struct Fill {
+    static constexpr bool kIgnoresSrc = true;
     static constexpr bool kIgnoresDst = true;
     static constexpr bool kMovesOnly = true;
     V colour;
