@@ -80,8 +80,6 @@ V Alpha16(V v) {
 // --- kernels ---------------------------------------------------------------
 
 struct Paint {
-    static constexpr bool kIgnoresDst = true;
-    static constexpr bool kMovesOnly = true;
     V operator()(V s, V) const { return s; }
 };
 struct Add {
@@ -190,8 +188,9 @@ void SpanRow(const uint32_t *d, int32_t width, const Full &full, const Part &par
     if (x < width) part(x, FirstLanes(width - x));
 }
 
-// Kernels whose result does not depend on the destination say so, and those
-// that only move pixels, which keep up with memory without reading ahead.
+// Kernels whose result does not depend on the destination or the source say
+// so, and those that only move pixels, which keep up with memory without
+// reading ahead in the plain walker.
 template <class K>
 constexpr bool IgnoresDst = requires { K::kIgnoresDst; };
 template <class K>
@@ -354,7 +353,6 @@ void MaskVMulAddRows(VEXEL_MASKED_ARGS, uint32_t mul, uint32_t add) {
 // unused source, and a kernel that ignores both inputs.
 struct Fill {
     static constexpr bool kIgnoresSrc = true;
-    static constexpr bool kIgnoresDst = true;
     static constexpr bool kMovesOnly = true;
     V colour;
     V operator()(V, V) const { return colour; }
