@@ -246,16 +246,40 @@ void StoreFirst(uint32_t *p, int32_t n, V v) {
     if (n & 1) *p = static_cast<uint32_t>(_mm_cvtsi128_si32(part));
 }
 
+// Regions of up to kSkipPixels (256 KiB a buffer) skip unselected blocks of
+// kSkipBlock pixels. On Zen 3 skipping wins up to 256 x 256 pixels, breaks
+// even at 400 x 400 and loses at 800 x 600.
+constexpr int32_t kSkipBlock = 32;
+constexpr int64_t kSkipPixels = 65536;
+
 // Every store is a whole vector of plain stores: masked stores are
 // microcoded on some CPUs (a dozen cycles each on Zen 3) and cost several
 // times a plain one. A row of eight pixels or more is covered by aligned
 // vectors of the destination and two unaligned ones at its ends; those two
 // are computed before anything of the row is written and stored last, so the
 // pixels they share with the aligned vectors get the same values again.
-// Unselected vectors are not skipped: at the edges of mask runs the
-// mispredicted branch costs more than the traffic it saves, and choosing the
-// addresses without a branch makes every load wait for the mask.
-template <bool kInvert, class K>
+//
+// With kSkip, blocks of kSkipBlock pixels that the mask does not select at
+// all are passed over. That pays while the buffers stay in the core's own
+// caches, where the loop is bound by cache traffic and instructions. In
+// larger regions, streamed from further out, the branch mispredicted at the
+// edges of mask runs costs more than it saves, as it stalls the requests in
+// flight. (Choosing the addresses without a branch is slower still: every
+// load then waits for its mask.)
+template <bool kInvert>
+bool NoneSelected(const uint32_t *m, V bits) {
+    static_assert(kSkipBlock == 32);
+    const V m0 = Load8(m), m1 = Load8(m + 8), m2 = Load8(m + 16), m3 = Load8(m + 24);
+    if constexpr (kInvert) {
+        const V fails = _mm256_or_si256(_mm256_or_si256(Fails(m0, bits), Fails(m1, bits)),
+                                        _mm256_or_si256(Fails(m2, bits), Fails(m3, bits)));
+        return _mm256_testz_si256(fails, fails);
+    } else {
+        return _mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3)), bits);
+    }
+}
+
+template <bool kInvert, bool kSkip, class K>
 void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, int32_t width,
                     int32_t height, uint32_t maskBits, int32_t srcPitch, int32_t dstPitch,
                     int32_t maskPitch, const K &k) {
@@ -275,6 +299,20 @@ void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, in
         const int32_t end = first + ((width - first) & ~7);
         const V head = step(0), tail = step(width - 8);
         int32_t x = first;
+        if constexpr (kSkip) {
+            for (; x + kSkipBlock <= end; x += kSkipBlock) {
+                Ahead(m + x);
+                Ahead(m + x + 16);
+                if (NoneSelected<kInvert>(m + x, bits)) continue;
+                for (int32_t i = x; i < x + kSkipBlock; i += 16) {
+                    if constexpr (!IgnoresSrc<K>) Ahead(s + i);
+                    Ahead(d + i);
+                    const V r0 = step(i), r1 = step(i + 8);
+                    Store8(d + i, r0);
+                    Store8(d + i + 8, r1);
+                }
+            }
+        }
         for (; x + 16 <= end; x += 16) {
             // three streams, the destination read too: even a copy needs the early requests here
             if constexpr (!IgnoresSrc<K>) Ahead(s + x);
@@ -300,10 +338,18 @@ void WalkMasked(const uint32_t *src, uint32_t *dst, const uint32_t *mask, int32_
         width *= height;
         height = 1;
     }
-    if (notMask != 0)
-        WalkMaskedRows<true>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
-    else
-        WalkMaskedRows<false>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
+    const bool skip = static_cast<int64_t>(width) * height <= kSkipPixels;
+    if (notMask != 0) {
+        if (skip)
+            WalkMaskedRows<true, true>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
+        else
+            WalkMaskedRows<true, false>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
+    } else {
+        if (skip)
+            WalkMaskedRows<false, true>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
+        else
+            WalkMaskedRows<false, false>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
+    }
 }
 
 // --- exports ---------------------------------------------------------------

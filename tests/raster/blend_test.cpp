@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -276,8 +277,10 @@ TEST_P(BlendFastTest, MatchesScalarOnRandomRegions) {
 // Regions that start at every pixel of a 32-byte block, so that the vector
 // walkers meet each split of a row into aligned vectors and row ends; gapless
 // regions (whose rows a walker may take as one) and ones with gaps; the mask
-// in a buffer of its own or the destination itself. Every buffer has guard
-// pixels around the region, and whole buffers are compared.
+// in a buffer of its own or the destination itself; small regions and one
+// past the size up to which a walker may treat regions differently (64 K
+// pixels). Every buffer has guard pixels around the region, and whole
+// buffers are compared.
 TEST_P(BlendFastTest, MaskedRowEndsAtEveryStart) {
     const vx::Ops ref = vx::BuildOps(vx::Isa::Scalar);
     std::mt19937 rng(4321);
@@ -291,8 +294,11 @@ TEST_P(BlendFastTest, MaskedRowEndsAtEveryStart) {
                               {"gapless but the mask", 0, 2, false},
                               {"gapless, mask is dst", 0, 0, true},
                               {"gaps, mask is dst", 5, 5, true}};
-    const int32_t widths[] = {1, 3, 7, 8, 9, 15, 16, 17, 24, 31, 33, 150};
-    // A region of w x h pixels with its first pixel `start` pixels past a 32-byte boundary.
+    std::vector<std::pair<int32_t, int32_t>> sizes;
+    for (int32_t w : {1, 3, 7, 8, 9, 15, 16, 17, 24, 31, 33, 150})
+        for (int32_t h : {1, 3}) sizes.push_back({w, h});
+    sizes.push_back({263, 250});
+    // A region whose first pixel lies `start` pixels past a 32-byte boundary.
     struct Region {
         std::vector<uint32_t> px;
         size_t origin;
@@ -310,39 +316,39 @@ TEST_P(BlendFastTest, MaskedRowEndsAtEveryStart) {
     for (Op op : kAllOps) cases.push_back(int(op));
     for (int op : cases) {
         for (const Layout &layout : layouts) {
-            for (int32_t w : widths) {
-                for (int32_t h : {1, 3}) {
-                    for (int32_t start = 0; start < 8; ++start) {
-                        for (int32_t notMask : {0, 1}) {
-                            SCOPED_TRACE(testing::Message() << "op " << op << ", " << layout.what << ", width " << w
-                                                            << ", height " << h << ", start " << start
-                                                            << ", notMask " << notMask);
-                            const int32_t pitch = w + layout.gap;
-                            Region src = region(pitch, h, (start + 3) % 8), dst = region(pitch, h, start);
-                            const int32_t maskPitch = layout.maskIsDst ? pitch : w + layout.maskGap;
-                            Region mask = region(maskPitch, h, (start + 5) % 8);
-                            // runs of all-set and all-clear pixels, with a few odd ones
-                            for (size_t i = 0; i < mask.px.size();) {
-                                const uint32_t kind = rng() % 4;
-                                for (uint32_t run = 1 + rng() % 12; run != 0 && i < mask.px.size(); --run, ++i)
-                                    mask.px[i] = kind == 0 ? 0u : kind == 1 ? ~0u : kind == 2 ? 0xFF000000u : uint32_t(rng());
-                            }
-                            if (layout.maskIsDst) dst.px = mask.px;  // then the test sees the old destination
-                            const uint32_t bits = rng() % 2 ? 0xFF000000u : 1u << (rng() % 32);
-                            const Extras e{uint32_t(rng()), uint32_t(rng())};
-                            Region want = dst, got = dst;
-                            auto call = [&](const vx::Ops &o, Region &out) {
-                                const uint32_t *m = layout.maskIsDst ? out.at() : mask.at();
-                                if (op == kClear)
-                                    o.MASK_CLEAR_C(out.at(), m, w, h, bits, pitch, maskPitch, e.a, notMask);
-                                else
-                                    CallMasked(o, Op(op), e, src.at(), out.at(), m, w, h, bits, pitch, pitch,
-                                               maskPitch, notMask);
-                            };
-                            call(ref, want);
-                            call(ops, got);
-                            ASSERT_EQ(got.px, want.px);
+            for (auto [w, h] : sizes) {
+                const bool large = w * h > 4096;
+                for (int32_t start = large ? 5 : 0; start < (large ? 6 : 8); ++start) {
+                    for (int32_t notMask : {0, 1}) {
+                        SCOPED_TRACE(testing::Message() << "op " << op << ", " << layout.what << ", width " << w
+                                                        << ", height " << h << ", start " << start << ", notMask "
+                                                        << notMask);
+                        const int32_t pitch = w + layout.gap;
+                        const int32_t maskPitch = layout.maskIsDst ? pitch : w + layout.maskGap;
+                        Region src = region(pitch, h, (start + 3) % 8), dst = region(pitch, h, start);
+                        Region mask = region(maskPitch, h, (start + 5) % 8);
+                        // runs of all-set and all-clear pixels, with a few odd ones
+                        for (size_t i = 0; i < mask.px.size();) {
+                            const uint32_t kind = rng() % 4;
+                            for (uint32_t run = 1 + rng() % (large ? 80 : 12); run != 0 && i < mask.px.size();
+                                 --run, ++i)
+                                mask.px[i] = kind == 0 ? 0u : kind == 1 ? ~0u : kind == 2 ? 0xFF000000u : uint32_t(rng());
                         }
+                        if (layout.maskIsDst) dst.px = mask.px;  // then the test sees the old destination
+                        const uint32_t bits = rng() % 2 ? 0xFF000000u : 1u << (rng() % 32);
+                        const Extras e{uint32_t(rng()), uint32_t(rng())};
+                        Region want = dst, got = dst;
+                        auto call = [&](const vx::Ops &o, Region &out) {
+                            const uint32_t *m = layout.maskIsDst ? out.at() : mask.at();
+                            if (op == kClear)
+                                o.MASK_CLEAR_C(out.at(), m, w, h, bits, pitch, maskPitch, e.a, notMask);
+                            else
+                                CallMasked(o, Op(op), e, src.at(), out.at(), m, w, h, bits, pitch, pitch, maskPitch,
+                                           notMask);
+                        };
+                        call(ref, want);
+                        call(ops, got);
+                        ASSERT_EQ(got.px, want.px);
                     }
                 }
             }
