@@ -316,7 +316,8 @@ TEST_P(BlendFastTest, MaskedRowEndsAtEveryStart) {
     for (Op op : kAllOps) cases.push_back(int(op));
     for (int op : cases) {
         for (const Layout &layout : layouts) {
-            for (auto [w, h] : sizes) {
+            for (const auto &size : sizes) {
+                const int32_t w = size.first, h = size.second;
                 const bool large = w * h > 4096;
                 for (int32_t start = large ? 5 : 0; start < (large ? 6 : 8); ++start) {
                     for (int32_t notMask : {0, 1}) {
