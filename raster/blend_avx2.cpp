@@ -47,6 +47,7 @@ V Splat(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
 // prefetcher alone leaves the heavier kernels waiting; asking for the line
 // 1 KiB ahead of each stream keeps them at memory speed.
 void Ahead(const uint32_t *p) { _mm_prefetch(reinterpret_cast<const char *>(p + 256), _MM_HINT_T0); }
+void Early(const uint32_t *p) { _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0); }
 
 // Byte channels of pixels 0-1 (Lo16) or 2-3 (Hi16) of each 128-bit half as
 // 16-bit lanes; Pack undoes the pair, with unsigned saturation.
@@ -246,6 +247,17 @@ void StoreFirst(uint32_t *p, int32_t n, V v) {
     if (n & 1) *p = static_cast<uint32_t>(_mm_cvtsi128_si32(part));
 }
 
+// How far on the early requests of the masked walker go: 1 KiB (256 pixels)
+// while rows fill at least half their buffer's pitch, else the same place
+// enough rows down to be as far. A fixed distance would mostly land in the
+// gaps after short rows of a wide buffer, fetching nothing of use: rows of
+// 150 pixels 800 apart took some 45 % longer so.
+ptrdiff_t AheadBy(int32_t width, int32_t height, int32_t pitch) {
+    if (height <= 1 || pitch < 2 * static_cast<int64_t>(width)) return 256;
+    const int64_t rows = (255 + static_cast<int64_t>(pitch)) / pitch;
+    return static_cast<ptrdiff_t>(rows * pitch);
+}
+
 // Regions of up to kSkipPixels (256 KiB a buffer) skip unselected blocks of
 // kSkipBlock pixels. On Zen 3 skipping wins up to 256 x 256 pixels, breaks
 // even at 400 x 400 and loses at 800 x 600.
@@ -284,6 +296,8 @@ void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, in
                     int32_t height, uint32_t maskBits, int32_t srcPitch, int32_t dstPitch,
                     int32_t maskPitch, const K &k) {
     const V bits = Splat(maskBits);
+    const ptrdiff_t sOn = AheadBy(width, height, srcPitch), mOn = AheadBy(width, height, maskPitch),
+                    dOn = AheadBy(width, height, dstPitch);
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t *s = Row(src, y, srcPitch);
         uint32_t *d = Row(dst, y, dstPitch);
@@ -301,12 +315,12 @@ void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, in
         int32_t x = first;
         if constexpr (kSkip) {
             for (; x + kSkipBlock <= end; x += kSkipBlock) {
-                Ahead(m + x);
-                Ahead(m + x + 16);
+                Early(m + x + mOn);
+                Early(m + x + 16 + mOn);
                 if (NoneSelected<kInvert>(m + x, bits)) continue;
                 for (int32_t i = x; i < x + kSkipBlock; i += 16) {
-                    if constexpr (!IgnoresSrc<K>) Ahead(s + i);
-                    Ahead(d + i);
+                    if constexpr (!IgnoresSrc<K>) Early(s + i + sOn);
+                    Early(d + i + dOn);
                     const V r0 = step(i), r1 = step(i + 8);
                     Store8(d + i, r0);
                     Store8(d + i + 8, r1);
@@ -315,9 +329,9 @@ void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, in
         }
         for (; x + 16 <= end; x += 16) {
             // three streams, the destination read too: even a copy needs the early requests here
-            if constexpr (!IgnoresSrc<K>) Ahead(s + x);
-            Ahead(m + x);
-            Ahead(d + x);
+            if constexpr (!IgnoresSrc<K>) Early(s + x + sOn);
+            Early(m + x + mOn);
+            Early(d + x + dOn);
             const V r0 = step(x), r1 = step(x + 8);
             Store8(d + x, r0);
             Store8(d + x + 8, r1);
