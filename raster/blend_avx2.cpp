@@ -252,10 +252,10 @@ void StoreFirst(uint32_t *p, int32_t n, V v) {
 // enough rows down to be as far. A fixed distance would mostly land in the
 // gaps after short rows of a wide buffer, fetching nothing of use: rows of
 // 150 pixels 800 apart took some 45 % longer so.
-ptrdiff_t AheadBy(int32_t width, int32_t height, int32_t pitch) {
+intptr_t AheadBy(int32_t width, int32_t height, int32_t pitch) {
     if (height <= 1 || pitch < 2 * static_cast<int64_t>(width)) return 256;
     const int64_t rows = (255 + static_cast<int64_t>(pitch)) / pitch;
-    return static_cast<ptrdiff_t>(rows * pitch);
+    return static_cast<intptr_t>(rows * pitch);
 }
 
 // Regions of up to kSkipPixels (256 KiB a buffer) skip unselected blocks of
@@ -296,7 +296,7 @@ void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, in
                     int32_t height, uint32_t maskBits, int32_t srcPitch, int32_t dstPitch,
                     int32_t maskPitch, const K &k) {
     const V bits = Splat(maskBits);
-    const ptrdiff_t sOn = AheadBy(width, height, srcPitch), mOn = AheadBy(width, height, maskPitch),
+    const intptr_t sOn = AheadBy(width, height, srcPitch), mOn = AheadBy(width, height, maskPitch),
                     dOn = AheadBy(width, height, dstPitch);
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t *s = Row(src, y, srcPitch);
