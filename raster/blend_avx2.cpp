@@ -47,6 +47,7 @@ V Splat(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
 // prefetcher alone leaves the heavier kernels waiting; asking for the line
 // 1 KiB ahead of each stream keeps them at memory speed.
 void Ahead(const uint32_t *p) { _mm_prefetch(reinterpret_cast<const char *>(p + 256), _MM_HINT_T0); }
+// The same request at a place the caller has worked out.
 void Early(const uint32_t *p) { _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0); }
 
 // Byte channels of pixels 0-1 (Lo16) or 2-3 (Hi16) of each 128-bit half as
@@ -302,14 +303,18 @@ void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, in
         const uint32_t *s = Row(src, y, srcPitch);
         uint32_t *d = Row(dst, y, dstPitch);
         const uint32_t *m = Row(mask, y, maskPitch);
-        auto step = [&](int32_t x) { return MaskedStep<kInvert>(k, Load8(s + x), Load8(d + x), Load8(m + x), bits); };
+        auto step = [&](int32_t x) {
+            return MaskedStep<kInvert>(k, Load8(s + x), Load8(d + x), Load8(m + x), bits);
+        };
         if (width < 8) {
             const V lanes = FirstLanes(width);
             StoreFirst(d, width,
                        MaskedStep<kInvert>(k, LoadPart(s, lanes), LoadPart(d, lanes), LoadPart(m, lanes), bits));
             continue;
         }
-        const int32_t first = static_cast<int32_t>((0u - static_cast<uint32_t>(reinterpret_cast<uintptr_t>(d) >> 2)) & 7u);
+        // the first pixel at a 32-byte boundary of the destination, and the end of the aligned vectors
+        const int32_t first =
+            static_cast<int32_t>((0u - static_cast<uint32_t>(reinterpret_cast<uintptr_t>(d) >> 2)) & 7u);
         const int32_t end = first + ((width - first) & ~7);
         const V head = step(0), tail = step(width - 8);
         int32_t x = first;

@@ -330,10 +330,11 @@ TEST_P(BlendFastTest, MaskedRowEndsAtEveryStart) {
                         Region mask = region(maskPitch, h, (start + 5) % 8);
                         // runs of all-set and all-clear pixels, with a few odd ones
                         for (size_t i = 0; i < mask.px.size();) {
+                            const uint32_t kinds[] = {0u, ~0u, 0xFF000000u, 0u};
                             const uint32_t kind = rng() % 4;
                             for (uint32_t run = 1 + rng() % (large ? 80 : 12); run != 0 && i < mask.px.size();
                                  --run, ++i)
-                                mask.px[i] = kind == 0 ? 0u : kind == 1 ? ~0u : kind == 2 ? 0xFF000000u : uint32_t(rng());
+                                mask.px[i] = kind == 3 ? uint32_t(rng()) : kinds[kind];
                         }
                         if (layout.maskIsDst) dst.px = mask.px;  // then the test sees the old destination
                         const uint32_t bits = rng() % 2 ? 0xFF000000u : 1u << (rng() % 32);
