@@ -30,7 +30,7 @@ struct Size {
     }
 };
 
-const Size kSizes[] = {{800, 600}, {400, 400}};
+const Size kSizes[] = {{800, 600}, {400, 400}, {150, 150}};
 
 uint64_t g_rng = 0x243F6A8885A308D3ull;
 uint32_t Random() {

@@ -1,7 +1,8 @@
 // AVX2 blend family, masked twins and the region fills: eight pixels per
-// vector. The pieces of a row shorter than a vector (up to the first 32-byte
-// boundary, and after the last whole vector) run the same kernel on a masked
-// load and are written with a masked store, so they match bit for bit.
+// vector. In the plain walker the pieces of a row shorter than a vector (up
+// to the first 32-byte boundary, and after the last whole vector) run the
+// same kernel on a masked load and are written with a masked store, so they
+// match bit for bit; the masked walker writes only whole vectors (below).
 // PAINT stays with the scalar row copy (memmove), which no vector loop beats.
 //
 // Compiled with -mavx2: include nothing that could bring in shared inline code.
@@ -46,6 +47,8 @@ V Splat(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
 // prefetcher alone leaves the heavier kernels waiting; asking for the line
 // 1 KiB ahead of each stream keeps them at memory speed.
 void Ahead(const uint32_t *p) { _mm_prefetch(reinterpret_cast<const char *>(p + 256), _MM_HINT_T0); }
+// The same request at a place the caller has worked out.
+void Early(const uint32_t *p) { _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0); }
 
 // Byte channels of pixels 0-1 (Lo16) or 2-3 (Hi16) of each 128-bit half as
 // 16-bit lanes; Pack undoes the pair, with unsigned saturation.
@@ -79,8 +82,6 @@ V Alpha16(V v) {
 // --- kernels ---------------------------------------------------------------
 
 struct Paint {
-    static constexpr bool kIgnoresDst = true;
-    static constexpr bool kMovesOnly = true;
     V operator()(V s, V) const { return s; }
 };
 struct Add {
@@ -189,12 +190,15 @@ void SpanRow(const uint32_t *d, int32_t width, const Full &full, const Part &par
     if (x < width) part(x, FirstLanes(width - x));
 }
 
-// Kernels whose result does not depend on the destination say so, and those
-// that only move pixels, which keep up with memory without reading ahead.
+// Kernels whose result does not depend on the destination or the source say
+// so, and those that only move pixels, which keep up with memory without
+// reading ahead in the plain walker.
 template <class K>
 constexpr bool IgnoresDst = requires { K::kIgnoresDst; };
 template <class K>
 constexpr bool MovesOnly = requires { K::kMovesOnly; };
+template <class K>
+constexpr bool IgnoresSrc = requires { K::kIgnoresSrc; };
 
 template <class K>
 void Walk(const uint32_t *src, uint32_t *dst, int32_t width, int32_t height, int32_t srcPitch,
@@ -220,46 +224,126 @@ void Walk(const uint32_t *src, uint32_t *dst, int32_t width, int32_t height, int
 // All-ones lanes where the mask test fails.
 V Fails(V m, V bits) { return _mm256_cmpeq_epi32(_mm256_and_si256(m, bits), _mm256_setzero_si256()); }
 
-// Whole vectors compute the rule everywhere and keep the old destination
-// where the mask does not select (writing an unchanged pixel back is
-// harmless); the partial pieces store only the selected lanes. There is no
-// skipping of unselected vectors: at the edges of mask runs the
-// mispredicted branch costs more than the traffic it saves.
+// Eight positions of a masked rule: the rule where the mask selects, the old
+// destination elsewhere, so the whole vector can be written back.
 template <bool kInvert, class K>
+V MaskedStep(const K &k, V s, V d, V m, V bits) {
+    const V fails = Fails(m, bits), r = k(s, d);
+    return kInvert ? Select(fails, r, d) : Select(fails, d, r);
+}
+
+// The first n (< 8) lanes of v, written with plain stores.
+void StoreFirst(uint32_t *p, int32_t n, V v) {
+    __m128i part = _mm256_castsi256_si128(v);
+    if (n & 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), part);
+        part = _mm256_extracti128_si256(v, 1);
+        p += 4;
+    }
+    if (n & 2) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p), part);
+        part = _mm_srli_si128(part, 8);
+        p += 2;
+    }
+    if (n & 1) *p = static_cast<uint32_t>(_mm_cvtsi128_si32(part));
+}
+
+// How far on the early requests of the masked walker go: 1 KiB (256 pixels)
+// while rows fill at least half their buffer's pitch, else the same place
+// enough rows down to be as far. A fixed distance would mostly land in the
+// gaps after short rows of a wide buffer, fetching nothing of use: rows of
+// 150 pixels 800 apart took some 45 % longer so.
+intptr_t AheadBy(int32_t width, int32_t height, int32_t pitch) {
+    if (height <= 1 || pitch < 2 * static_cast<int64_t>(width)) return 256;
+    const int64_t rows = (255 + static_cast<int64_t>(pitch)) / pitch;
+    return static_cast<intptr_t>(rows * pitch);
+}
+
+// Regions of up to kSkipPixels (256 KiB a buffer) skip unselected blocks of
+// kSkipBlock pixels. On Zen 3 skipping wins up to 256 x 256 pixels, breaks
+// even at 400 x 400 and loses at 800 x 600.
+constexpr int32_t kSkipBlock = 32;
+constexpr int64_t kSkipPixels = 65536;
+
+// Every store is a whole vector of plain stores: masked stores are
+// microcoded on some CPUs (a dozen cycles each on Zen 3) and cost several
+// times a plain one. A row of eight pixels or more is covered by aligned
+// vectors of the destination and two unaligned ones at its ends; those two
+// are computed before anything of the row is written and stored last, so the
+// pixels they share with the aligned vectors get the same values again.
+//
+// With kSkip, blocks of kSkipBlock pixels that the mask does not select at
+// all are passed over. That pays while the buffers stay in the core's own
+// caches, where the loop is bound by cache traffic and instructions. In
+// larger regions, streamed from further out, the branch mispredicted at the
+// edges of mask runs costs more than it saves, as it stalls the requests in
+// flight. (Choosing the addresses without a branch is slower still: every
+// load then waits for its mask.)
+template <bool kInvert>
+bool NoneSelected(const uint32_t *m, V bits) {
+    static_assert(kSkipBlock == 32);
+    const V m0 = Load8(m), m1 = Load8(m + 8), m2 = Load8(m + 16), m3 = Load8(m + 24);
+    if constexpr (kInvert) {
+        const V fails = _mm256_or_si256(_mm256_or_si256(Fails(m0, bits), Fails(m1, bits)),
+                                        _mm256_or_si256(Fails(m2, bits), Fails(m3, bits)));
+        return _mm256_testz_si256(fails, fails);
+    } else {
+        return _mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3)), bits);
+    }
+}
+
+template <bool kInvert, bool kSkip, class K>
 void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, int32_t width,
                     int32_t height, uint32_t maskBits, int32_t srcPitch, int32_t dstPitch,
                     int32_t maskPitch, const K &k) {
     const V bits = Splat(maskBits);
+    const intptr_t sOn = AheadBy(width, height, srcPitch), mOn = AheadBy(width, height, maskPitch),
+                    dOn = AheadBy(width, height, dstPitch);
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t *s = Row(src, y, srcPitch);
         uint32_t *d = Row(dst, y, dstPitch);
         const uint32_t *m = Row(mask, y, maskPitch);
-        SpanRow(
-            d, width,
-            [&](int32_t x) {
-                const V fails = Fails(Load8(m + x), bits);
-                if constexpr (IgnoresDst<K>) {
-                    // No need to read the destination: a masked store writes the
-                    // selected lanes, which is faster here than load, blend, store.
-                    const V write = kInvert ? fails : _mm256_xor_si256(fails, _mm256_set1_epi32(-1));
-                    StorePart(d + x, write, k(Load8(s + x), _mm256_setzero_si256()));
-                } else {
-                    const V old = Load8(d + x), r = k(Load8(s + x), old);
-                    Store8(d + x, kInvert ? Select(fails, r, old) : Select(fails, old, r));
+        auto step = [&](int32_t x) {
+            return MaskedStep<kInvert>(k, Load8(s + x), Load8(d + x), Load8(m + x), bits);
+        };
+        if (width < 8) {
+            const V lanes = FirstLanes(width);
+            StoreFirst(d, width,
+                       MaskedStep<kInvert>(k, LoadPart(s, lanes), LoadPart(d, lanes), LoadPart(m, lanes), bits));
+            continue;
+        }
+        // the first pixel at a 32-byte boundary of the destination, and the end of the aligned vectors
+        const int32_t first =
+            static_cast<int32_t>((0u - static_cast<uint32_t>(reinterpret_cast<uintptr_t>(d) >> 2)) & 7u);
+        const int32_t end = first + ((width - first) & ~7);
+        const V head = step(0), tail = step(width - 8);
+        int32_t x = first;
+        if constexpr (kSkip) {
+            for (; x + kSkipBlock <= end; x += kSkipBlock) {
+                Early(m + x + mOn);
+                Early(m + x + 16 + mOn);
+                if (NoneSelected<kInvert>(m + x, bits)) continue;
+                for (int32_t i = x; i < x + kSkipBlock; i += 16) {
+                    if constexpr (!IgnoresSrc<K>) Early(s + i + sOn);
+                    Early(d + i + dOn);
+                    const V r0 = step(i), r1 = step(i + 8);
+                    Store8(d + i, r0);
+                    Store8(d + i + 8, r1);
                 }
-            },
-            [&](int32_t x, V lanes) {
-                const V fails = Fails(LoadPart(m + x, lanes), bits);
-                const V write = kInvert ? _mm256_and_si256(fails, lanes) : _mm256_andnot_si256(fails, lanes);
-                StorePart(d + x, write, k(LoadPart(s + x, lanes), LoadPart(d + x, lanes)));
-            },
-            [&](int32_t x) {
-                if constexpr (!MovesOnly<K>) {
-                    Ahead(s + x);
-                    Ahead(m + x);
-                    if constexpr (!IgnoresDst<K>) Ahead(d + x);
-                }
-            });
+            }
+        }
+        for (; x + 16 <= end; x += 16) {
+            // three streams, the destination read too: even a copy needs the early requests here
+            if constexpr (!IgnoresSrc<K>) Early(s + x + sOn);
+            Early(m + x + mOn);
+            Early(d + x + dOn);
+            const V r0 = step(x), r1 = step(x + 8);
+            Store8(d + x, r0);
+            Store8(d + x + 8, r1);
+        }
+        if (x < end) Store8(d + x, step(x));
+        if (first != 0) Store8(d, head);
+        if (end != width) Store8(d + width - 8, tail);
     }
 }
 
@@ -267,10 +351,24 @@ template <class K>
 void WalkMasked(const uint32_t *src, uint32_t *dst, const uint32_t *mask, int32_t width,
                 int32_t height, uint32_t maskBits, int32_t srcPitch, int32_t dstPitch,
                 int32_t maskPitch, int32_t notMask, const K &k) {
-    if (notMask != 0)
-        WalkMaskedRows<true>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
-    else
-        WalkMaskedRows<false>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
+    // Rows without gaps in all three buffers are one long row: no row ends to patch up.
+    if (srcPitch == width && dstPitch == width && maskPitch == width && height > 1 &&
+        static_cast<int64_t>(width) * height <= INT32_MAX) {
+        width *= height;
+        height = 1;
+    }
+    const bool skip = static_cast<int64_t>(width) * height <= kSkipPixels;
+    if (notMask != 0) {
+        if (skip)
+            WalkMaskedRows<true, true>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
+        else
+            WalkMaskedRows<true, false>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
+    } else {
+        if (skip)
+            WalkMaskedRows<false, true>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
+        else
+            WalkMaskedRows<false, false>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
+    }
 }
 
 // --- exports ---------------------------------------------------------------
@@ -319,7 +417,7 @@ void MaskVMulAddRows(VEXEL_MASKED_ARGS, uint32_t mul, uint32_t add) {
 // The fills reuse the walkers with the destination standing in for the
 // unused source, and a kernel that ignores both inputs.
 struct Fill {
-    static constexpr bool kIgnoresDst = true;
+    static constexpr bool kIgnoresSrc = true;
     static constexpr bool kMovesOnly = true;
     V colour;
     V operator()(V, V) const { return colour; }

@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "vx_ops.h"
 
@@ -198,6 +199,12 @@ template <class K>
 void WalkMasked(const uint32_t *src, uint32_t *dst, const uint32_t *mask, int32_t width,
                 int32_t height, uint32_t maskBits, int32_t srcPitch, int32_t dstPitch,
                 int32_t maskPitch, int32_t notMask, const K &k) {
+    // Rows without gaps in all three buffers are one long row: one tail instead of one per row.
+    if (srcPitch == width && dstPitch == width && maskPitch == width && height > 1 &&
+        int64_t(width) * height <= INT32_MAX) {
+        width *= height;
+        height = 1;
+    }
     if (notMask != 0)
         WalkMaskedRows<true>(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, k);
     else

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,90 @@ TEST_P(BlendFastTest, MatchesScalarOnRandomRegions) {
                 CallMasked(ops, op, e, src.data(), mgot.data(), mask.data(), w, h, bits, src.pitch, mgot.pitch,
                            mask.pitch, notMask);
                 ASSERT_EQ(mgot.px, mwant.px) << "notMask " << notMask;
+            }
+        }
+    }
+}
+
+// Regions that start at every pixel of a 32-byte block, so that the vector
+// walkers meet each split of a row into aligned vectors and row ends; gapless
+// regions (whose rows a walker may take as one) and ones with gaps; the mask
+// in a buffer of its own or the destination itself; small regions and one
+// past the size up to which a walker may treat regions differently (64 K
+// pixels). Every buffer has guard pixels around the region, and whole
+// buffers are compared.
+TEST_P(BlendFastTest, MaskedRowEndsAtEveryStart) {
+    const vx::Ops ref = vx::BuildOps(vx::Isa::Scalar);
+    std::mt19937 rng(4321);
+    struct Layout {
+        const char *what;
+        int32_t gap, maskGap;
+        bool maskIsDst;
+    };
+    const Layout layouts[] = {{"gapless", 0, 0, false},
+                              {"gaps", 3, 3, false},
+                              {"gapless but the mask", 0, 2, false},
+                              {"gapless, mask is dst", 0, 0, true},
+                              {"gaps, mask is dst", 5, 5, true}};
+    std::vector<std::pair<int32_t, int32_t>> sizes;
+    for (int32_t w : {1, 3, 7, 8, 9, 15, 16, 17, 24, 31, 33, 150})
+        for (int32_t h : {1, 3}) sizes.push_back({w, h});
+    sizes.push_back({263, 250});
+    // A region whose first pixel lies `start` pixels past a 32-byte boundary.
+    struct Region {
+        std::vector<uint32_t> px;
+        size_t origin;
+        uint32_t *at() { return px.data() + origin; }
+    };
+    auto region = [&](int32_t pitch, int32_t h, int32_t start) {
+        Region r{std::vector<uint32_t>(size_t(pitch) * h + 32), 0};
+        for (uint32_t &p : r.px) p = rng();
+        const size_t misaligned = (reinterpret_cast<uintptr_t>(r.px.data()) & 31) / 4;
+        r.origin = (8 - misaligned) % 8 + 8 + size_t(start);  // at least 8 guard pixels before
+        return r;
+    };
+    const int kClear = -1;  // MASK_CLEAR_C, alongside the thirteen twins
+    std::vector<int> cases{kClear};
+    for (Op op : kAllOps) cases.push_back(int(op));
+    for (int op : cases) {
+        for (const Layout &layout : layouts) {
+            for (const auto &size : sizes) {
+                const int32_t w = size.first, h = size.second;
+                const bool large = w * h > 4096;
+                for (int32_t start = large ? 5 : 0; start < (large ? 6 : 8); ++start) {
+                    for (int32_t notMask : {0, 1}) {
+                        SCOPED_TRACE(testing::Message() << "op " << op << ", " << layout.what << ", width " << w
+                                                        << ", height " << h << ", start " << start << ", notMask "
+                                                        << notMask);
+                        const int32_t pitch = w + layout.gap;
+                        const int32_t maskPitch = layout.maskIsDst ? pitch : w + layout.maskGap;
+                        Region src = region(pitch, h, (start + 3) % 8), dst = region(pitch, h, start);
+                        Region mask = region(maskPitch, h, (start + 5) % 8);
+                        // runs of all-set and all-clear pixels, with a few odd ones
+                        for (size_t i = 0; i < mask.px.size();) {
+                            const uint32_t kinds[] = {0u, ~0u, 0xFF000000u, 0u};
+                            const uint32_t kind = rng() % 4;
+                            for (uint32_t run = 1 + rng() % (large ? 80 : 12); run != 0 && i < mask.px.size();
+                                 --run, ++i)
+                                mask.px[i] = kind == 3 ? uint32_t(rng()) : kinds[kind];
+                        }
+                        if (layout.maskIsDst) dst.px = mask.px;  // then the test sees the old destination
+                        const uint32_t bits = rng() % 2 ? 0xFF000000u : 1u << (rng() % 32);
+                        const Extras e{uint32_t(rng()), uint32_t(rng())};
+                        Region want = dst, got = dst;
+                        auto call = [&](const vx::Ops &o, Region &out) {
+                            const uint32_t *m = layout.maskIsDst ? out.at() : mask.at();
+                            if (op == kClear)
+                                o.MASK_CLEAR_C(out.at(), m, w, h, bits, pitch, maskPitch, e.a, notMask);
+                            else
+                                CallMasked(o, Op(op), e, src.at(), out.at(), m, w, h, bits, pitch, pitch, maskPitch,
+                                           notMask);
+                        };
+                        call(ref, want);
+                        call(ops, got);
+                        ASSERT_EQ(got.px, want.px);
+                    }
+                }
             }
         }
     }

@@ -160,6 +160,10 @@ struct Gen {
     Case c;
     std::ostringstream args;
 
+    // Regions of this case have no gaps between rows (walkers may take such
+    // rows as one).
+    bool gapless = false;
+
     Gen(Rng &r, const Profile &p) : rng(r), prof(p) {}
 
     void Arg(const char *name, int64_t v) { args << name << '=' << v << ' '; }
@@ -204,7 +208,7 @@ struct Gen {
     View Region(const char *name, int32_t w, int32_t h, Fill fill, bool out, int32_t pitch = 0,
                 int32_t left = -1) {
         bool tight = pitch == 0 && left < 0 && w > 0 && rng.Chance(30);
-        if (pitch == 0) pitch = std::max(w, 1) + (rng.Chance(35) ? 0 : rng.Range(1, 9));
+        if (pitch == 0) pitch = std::max(w, 1) + (gapless || rng.Chance(35) ? 0 : rng.Range(1, 9));
         if (left < 0) left = tight ? 0 : rng.Range(0, pitch - w);
         int32_t top = tight ? 0 : rng.Range(1, 2), bottom = tight ? 0 : rng.Range(1, 2);
         size_t size =
@@ -331,8 +335,15 @@ void TwoBuffer(Gen &g) {
     };
 }
 
+// A share of the masked cases has all its regions gapless.
+void MaybeGapless(Gen &g) {
+    g.gapless = g.rng.Chance(25);
+    if (g.gapless) g.args << "gapless ";
+}
+
 template <auto M, class X>
 void Masked(Gen &g) {
+    MaybeGapless(g);
     int32_t w = g.Width(), h = g.Height();
     g.Arg("w", w);
     g.Arg("h", h);
@@ -417,6 +428,7 @@ void GenClear(Gen &g) {
 }
 
 void GenMaskClear(Gen &g) {
+    MaybeGapless(g);
     int32_t w = g.Width(), h = g.Height();
     g.Arg("w", w);
     g.Arg("h", h);
