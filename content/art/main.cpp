@@ -1,6 +1,7 @@
 // starvane-art: draws every picture the game names into the game folder.
 //
 //   starvane-art --out DIR [--stamp FILE]   write the pictures (and touch FILE)
+//   starvane-art --icons DIR                the desktop icons, as an icon theme lays them out
 //   starvane-art --sheet FILE.png           contact sheet of everything
 //   starvane-art --scene FILE.png           a mock frame of the game
 #include "content/art/catalogue.h"
@@ -15,7 +16,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: starvane-art --out DIR [--stamp FILE] | --sheet FILE.png | --scene FILE.png\n");
+    std::fprintf(stderr, "usage: starvane-art [--out DIR] [--icons DIR] [--stamp FILE] [--sheet FILE.png] [--scene FILE.png]\n");
     return 2;
 }
 
@@ -30,13 +31,15 @@ bool Save(const std::string &file, const art::Image &image) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    std::string out, stamp, sheet, scene;
+    std::string out, icons, stamp, sheet, scene;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc)
             return Usage();
         if (arg == "--out")
             out = argv[++i];
+        else if (arg == "--icons")
+            icons = argv[++i];
         else if (arg == "--stamp")
             stamp = argv[++i];
         else if (arg == "--sheet")
@@ -46,11 +49,21 @@ int main(int argc, char **argv) {
         else
             return Usage();
     }
-    if (out.empty() && sheet.empty() && scene.empty())
+    if (out.empty() && icons.empty() && sheet.empty() && scene.empty())
         return Usage();
 
+    if (!icons.empty()) {
+        std::string error;
+        if (!art::WriteAll(art::Icons(), icons, &error)) {
+            std::fprintf(stderr, "starvane-art: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     auto start = std::chrono::steady_clock::now();
-    std::vector<art::Picture> pictures = art::BuildAll();
+    std::vector<art::Picture> pictures;
+    if (!out.empty() || !sheet.empty() || !scene.empty())
+        pictures = art::BuildAll();
     if (!out.empty()) {
         std::string error;
         if (!art::WriteAll(pictures, out, &error)) {

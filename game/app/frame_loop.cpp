@@ -40,7 +40,7 @@ void RunFrame() {
 void SetProgramFolder(const std::string &dir) { g_programFolder = dir; }
 
 std::string ProgramFolder() {
-    return g_programFolder.empty() ? platform::ExecutableDir() : g_programFolder;
+    return g_programFolder.empty() ? platform::GameDirsOfProgram().data : g_programFolder;
 }
 
 void RunGame() {

@@ -197,6 +197,15 @@ void PrintTimedemo() {
                 double(platform::PeakMemoryBytes()) / (1024.0 * 1024.0));
 }
 
+// The game makes its folder current before the first frame: a relative
+// output path is taken from where the runner was started, never written into
+// the game's (installed, perhaps read-only) files.
+std::string OutsideGameFolder(const std::string &file) {
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(file, ec);
+    return ec ? file : path.string();
+}
+
 }  // namespace
 
 bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, std::string &error) {
@@ -272,9 +281,9 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
                 error = "--shot: '" + value + "' is not FRAME:FILE with a frame of at least 1";
                 return false;
             }
-            o.shots.emplace_back(static_cast<int>(n), value.substr(colon + 1));
+            o.shots.emplace_back(static_cast<int>(n), OutsideGameFolder(value.substr(colon + 1)));
         } else if (opt == "--report") {
-            o.reportFile = value;
+            o.reportFile = OutsideGameFolder(value);
         } else if (opt == "--threads") {
             if (!ParseWhole(value, 1, 64, n)) {
                 error = "--threads: '" + value + "' is not a whole number from 1 to 64";
