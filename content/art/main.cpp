@@ -4,6 +4,7 @@
 //   starvane-art --icons DIR                the desktop icons, as an icon theme lays them out
 //   starvane-art --sheet FILE.png           contact sheet of everything
 //   starvane-art --scene FILE.png           a mock frame of the game
+//   starvane-art --half IN.png OUT.png      a copy at half the width and height (screenshots for the README)
 #include "content/art/catalogue.h"
 #include "content/art/preview.h"
 #include "platform/platform.h"
@@ -16,7 +17,8 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: starvane-art [--out DIR] [--icons DIR] [--stamp FILE] [--sheet FILE.png] [--scene FILE.png]\n");
+    std::fprintf(stderr, "usage: starvane-art [--out DIR] [--icons DIR] [--stamp FILE] [--sheet FILE.png] [--scene FILE.png]\n"
+                         "       starvane-art --half IN.png OUT.png\n");
     return 2;
 }
 
@@ -28,9 +30,25 @@ bool Save(const std::string &file, const art::Image &image) {
     return false;
 }
 
+// Screenshots for the README, at half size.
+int Half(const std::string &in, const std::string &out) {
+    platform::Image image;
+    if (!platform::LoadImageFile(in, image))
+        return 1;  // the platform layer named the file
+    art::Image full(image.width, image.height);
+    full.px = std::move(image.pixels);
+    if (full.w < 2 || full.h < 2) {
+        std::fprintf(stderr, "starvane-art: '%s' is too small to halve\n", in.c_str());
+        return 1;
+    }
+    return Save(out, art::HalfSize(full)) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--half") == 0)
+        return Half(argv[2], argv[3]);
     std::string out, icons, stamp, sheet, scene;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
