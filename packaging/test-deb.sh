@@ -163,14 +163,23 @@ if [ $play -eq 1 ]; then
   # No display here: the game starts on SDL's dummy driver and is closed
   # after a few seconds; the time is up to its start.
   t=$(stamp)
-  if in_root "$root" 'cd /root/starvane && SDL_VIDEODRIVER=dummy timeout -s TERM 900 ./play.sh >/tmp/play.log 2>&1 &
-                      echo $! >/tmp/play.pid
-                      for i in $(seq 1 1200); do grep -q "== starting the game" /tmp/play.log 2>/dev/null && break; sleep 0.5; done
-                      grep -q "== starting the game" /tmp/play.log'; then
-    echo "== ./play.sh: fresh clone to the game started in $(since "$t")"
+  in_root "$root" 'cd /root/starvane && SDL_VIDEODRIVER=dummy timeout -s TERM 900 ./play.sh >/tmp/play.log 2>&1 &
+                   echo $! >/tmp/play.pid'
+  log=$root/tmp/play.log packages=""
+  for i in $(seq 1 1800); do
+    [ -z "$packages" ] && grep -q "== configure" "$log" 2>/dev/null && packages=$(since "$t")
+    grep -q "== starting the game" "$log" 2>/dev/null && break
+    kill -0 "$(cat "$root/tmp/play.pid")" 2>/dev/null || break
+    sleep 0.5
+  done
+  if grep -q "== starting the game" "$log"; then
+    echo "== ./play.sh: fresh clone to the game started in $(since "$t") (the packages installed after $packages)"
     sleep 3
     # timeout passes the signal on to the game, which play.sh became.
     pid=$(cat "$root/tmp/play.pid")
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "== FAILED: the game stopped by itself"; tail -5 "$log"; status=1
+    fi
     kill -TERM "$pid" 2>/dev/null || true
     for i in $(seq 1 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
     if kill -0 "$pid" 2>/dev/null; then echo "== FAILED: the game did not close"; kill -KILL "$pid"; status=1; fi
