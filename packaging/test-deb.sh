@@ -194,7 +194,8 @@ if [ $test -eq 1 ]; then
   if in_root "$root" 'cd /root/starvane && ./test.sh >/tmp/test.log 2>&1'; then
     echo "== ./test.sh passed on a clean root in $(since "$t")"
   else
-    echo "== FAILED: ./test.sh after $(since "$t")"; tail -40 "$root/tmp/test.log"; status=1
+    echo "== FAILED: ./test.sh after $(since "$t")"; status=1
+    grep -E "^== |\*\*\*Failed|\(Failed\)|\(Timeout\)|Error [0-9]|error:" "$root/tmp/test.log" | sed 's/^/   /' | head -60
   fi
   grep -E "tests passed|tests failed" "$root/tmp/test.log" | sed 's/^/   /'
 fi
