@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,6 +32,36 @@ std::string ExecutableDir() {
     if (slash == 0)
         return "/";
     return buffer.substr(0, slash);
+}
+
+// The installed layout, relative to bin/; the build passes the same folders
+// it installs to.
+#ifndef STARVANE_DATA_FROM_BIN
+#define STARVANE_DATA_FROM_BIN "../share/starvane"
+#endif
+#ifndef STARVANE_LIBRARY_FROM_BIN
+#define STARVANE_LIBRARY_FROM_BIN "../lib/starvane"
+#endif
+
+GameDirs FindGameDirs(const std::string &programDir) {
+    namespace fs = std::filesystem;
+    const fs::path bin(programDir);
+    const fs::path data = (bin / STARVANE_DATA_FROM_BIN).lexically_normal();
+    std::error_code ec;
+    // A build tree has no share/ beside its game folder, so its programs keep
+    // finding everything next to themselves.
+    if (!fs::is_directory(data, ec))
+        return {programDir, programDir};
+    std::string library = (bin / STARVANE_LIBRARY_FROM_BIN).lexically_normal().string();
+    while (library.size() > 1 && library.back() == '/') library.pop_back();
+    std::string dataDir = data.string();
+    while (dataDir.size() > 1 && dataDir.back() == '/') dataDir.pop_back();
+    return {dataDir, library};
+}
+
+const GameDirs &GameDirsOfProgram() {
+    static const GameDirs dirs = FindGameDirs(ExecutableDir());
+    return dirs;
 }
 
 bool SetCurrentDir(const std::string &dir) {

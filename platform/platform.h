@@ -92,6 +92,17 @@ float Random();
 
 // The folder the running program lives in (no trailing slash).
 std::string ExecutableDir();
+// Where the game's files are for a program in programDir: installed, the
+// program sits in bin/ with the pictures, levels and font in share/starvane
+// and libvexel.so in lib/starvane beside bin/; otherwise (a build tree's game
+// folder, an unpacked copy) all of them are in programDir itself.
+struct GameDirs {
+    std::string data;
+    std::string library;
+};
+GameDirs FindGameDirs(const std::string &programDir);
+// FindGameDirs(ExecutableDir()), looked up once.
+const GameDirs &GameDirsOfProgram();
 bool SetCurrentDir(const std::string &dir);
 // The most memory the process has held resident so far, in bytes; 0 if unknown.
 uint64_t PeakMemoryBytes();

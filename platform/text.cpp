@@ -42,7 +42,7 @@ TTF_Font *FontOfSize(int sizePt, std::string &error) {
             return nullptr;
         }
         cache.initialised = true;
-        std::string beside = ExecutableDir() + "/" STARVANE_FONT_FILE;
+        std::string beside = GameDirsOfProgram().data + "/" STARVANE_FONT_FILE;
         cache.path = FileExists(beside) ? beside : std::string(STARVANE_SYSTEM_FONT);
     }
     TTF_Font *font = TTF_OpenFontDPI(cache.path.c_str(), sizePt, 96, 96);

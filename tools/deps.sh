@@ -30,7 +30,13 @@ ensure_packages() {
     return 0
   fi
   local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "== packages missing: ${missing[*]}; install them as root (apt-get install ${missing[*]}) or install sudo" >&2
+      return 1
+    fi
+    sudo=(sudo)
+  fi
   echo "== packages: installing ${missing[*]}"
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

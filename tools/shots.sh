@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the screens worth looking at after a change to the art, the levels or
-# the menus: the main menu, the shop, a shop list and each level at its start.
+# the menus: the main menu, the shop, a shop list, each level at its start and
+# a fight in level 1.
 # Usage: tools/shots.sh [BUILD_DIR] [OUT_DIR]   (defaults: build/release, shots)
 set -euo pipefail
 build=${1:-build/release}
@@ -22,12 +23,14 @@ cat >"$tmp/start.txt" <<'SCRIPT'
 42 key up 13
 45 mouse 600 250
 SCRIPT
-# Enter on "Играть", Enter on the first category (the hull list).
+# Enter on "Играть", Down from "Назад" onto the first category, Enter: the hull list.
 cat >"$tmp/shop.txt" <<'SCRIPT'
 1 key down 13
 2 key up 13
-21 key down 13
-22 key up 13
+21 key down 40
+22 key up 40
+41 key down 13
+42 key up 13
 SCRIPT
 
 run() { # level, script, frames, shots...
@@ -40,7 +43,11 @@ run() { # level, script, frames, shots...
   XDG_CONFIG_HOME="$cfg" "$game" --frames "$frames" --input "$tmp/$script" "${args[@]}" >/dev/null
 }
 
-run 1 shop.txt 30 "1:$out/menu.png" "15:$out/shop.png" "30:$out/hulls.png"
+# The first Enter acts within its own frame: the menu is shot from a run
+# without input.
+: >"$tmp/none.txt"
+run 1 none.txt 10 "10:$out/menu.png"
+run 1 shop.txt 60 "30:$out/shop.png" "60:$out/hulls.png"
 for level in 1 2 3; do
   run "$level" start.txt 120 "120:$out/level$level.png"
 done
@@ -60,4 +67,11 @@ view drones 1 1725 2000
 view asteroids 1 1450 600
 view turrets 3 1375 1475
 view boss 3 1575 880
-echo "shots in $out: menu shop hulls level1 level2 level3 drones asteroids turrets boss (.png)"
+# A fight: the golden replay of level 1, three drones firing back.
+golden=$(cd "$(dirname "$0")/.." && pwd)/tests/game/app/golden
+cfg="$tmp/config-fight"
+mkdir -p "$cfg/Starvane!"
+cp "$golden/level1_fight.ini" "$cfg/Starvane!/settings.ini"
+XDG_CONFIG_HOME="$cfg" "$game" --frames 900 --seed 7 --input "$golden/level1_fight.input" \
+  --shot "900:$out/fight.png" >/dev/null
+echo "shots in $out: menu shop hulls level1 level2 level3 drones asteroids turrets boss fight (.png)"

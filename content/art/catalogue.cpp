@@ -110,6 +110,15 @@ std::vector<Picture> BuildAll() {
     return out;
 }
 
+std::vector<Picture> Icons() {
+    std::vector<Picture> out;
+    for (int size : {64, 256}) {
+        std::string side = std::to_string(size);
+        out.push_back({side + "x" + side + "/apps/starvane.png", Icon(size)});
+    }
+    return out;
+}
+
 bool WriteBmp(const std::string &file, const Image &image, std::string *error) {
     // 24-bit, bottom-up rows padded to 4 bytes.
     const uint32_t stride = (uint32_t(image.w) * 3 + 3) & ~3u;

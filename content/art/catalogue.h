@@ -31,6 +31,9 @@ struct Picture {
 // The result is the same on every run.
 std::vector<Picture> BuildAll();
 
+// The desktop icons, by their place in an icon theme ("64x64/apps/starvane.png").
+std::vector<Picture> Icons();
+
 // Writes every picture below dir (PNG, or BMP for a ".bmp" path), making
 // folders as needed.
 bool WriteAll(const std::vector<Picture> &pictures, const std::string &dir, std::string *error);

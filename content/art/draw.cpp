@@ -199,25 +199,38 @@ Profile Dome(float radius, float height) {
 // One extra sample on each side: the normals at the border need it.
 constexpr int kMargin = 1;
 
-Canvas::Canvas(int w, int h, int samples)
-    : w_(w), h_(h), ss_(samples), sw_(w * samples + 2 * kMargin),
-      sh_(h * samples + 2 * kMargin), colour_(size_t(sw_) * size_t(sh_)),
-      height_(size_t(sw_) * size_t(sh_), 0.0f) {}
+Canvas::Canvas(int w, int h, int samples, View view)
+    : w_(w), h_(h), ss_(samples), view_(view), ow_(int(std::lround(float(w) * view.zoom))),
+      oh_(int(std::lround(float(h) * view.zoom))), sw_(ow_ * samples + 2 * kMargin),
+      sh_(oh_ * samples + 2 * kMargin), density_(float(samples) * view.zoom),
+      colour_(size_t(sw_) * size_t(sh_)), height_(size_t(sw_) * size_t(sh_), 0.0f) {}
 
 template <class F>
 void Canvas::Visit(const Box &box, F &&f) {
-    // Sample i sits at x = (i - margin + 0.5) / ss; one pixel of slack for the
-    // anti-aliased rim.
-    auto first = [&](float v) { return int(std::floor((v - 1) * ss_)) + kMargin; };
-    auto last = [&](float v) { return int(std::ceil((v + 1) * ss_)) + kMargin; };
+    if (view_.angle != 0) {
+        // Turned: every sample, each taken back to drawing units.
+        const float c = std::cos(view_.angle), s = std::sin(view_.angle);
+        const float cx = float(w_) / 2, cy = float(h_) / 2;
+        for (int j = 0; j < sh_; ++j)
+            for (int i = 0; i < sw_; ++i) {
+                float dx = (float(i - kMargin) + 0.5f) / density_ - cx;
+                float dy = (float(j - kMargin) + 0.5f) / density_ - cy;
+                f(cx + dx * c + dy * s, cy - dx * s + dy * c, size_t(j) * size_t(sw_) + size_t(i));
+            }
+        return;
+    }
+    // Sample i sits at x = (i - margin + 0.5) / density; one unit of slack for
+    // the anti-aliased rim.
+    auto first = [&](float v) { return int(std::floor((v - 1) * density_)) + kMargin; };
+    auto last = [&](float v) { return int(std::ceil((v + 1) * density_)) + kMargin; };
     int i0 = std::max(0, first(std::max(box.x0, -2.0f)));
     int j0 = std::max(0, first(std::max(box.y0, -2.0f)));
     int i1 = std::min(sw_, last(std::min(box.x1, float(w_ + 2))));
     int j1 = std::min(sh_, last(std::min(box.y1, float(h_ + 2))));
     for (int j = j0; j < j1; ++j)
         for (int i = i0; i < i1; ++i) {
-            float x = (float(i - kMargin) + 0.5f) / float(ss_);
-            float y = (float(j - kMargin) + 0.5f) / float(ss_);
+            float x = (float(i - kMargin) + 0.5f) / density_;
+            float y = (float(j - kMargin) + 0.5f) / density_;
             f(x, y, size_t(j) * size_t(sw_) + size_t(i));
         }
 }
@@ -250,7 +263,7 @@ void Canvas::Paint(const Sdf &shape, Color c) {
 void Canvas::Paint(const Sdf &shape, const Shader &shader) {
     Visit(shape.box, [&](float x, float y, size_t k) {
         float d = shape(x, y);
-        float cover = Clamp(0.5f - d * float(ss_), 0.0f, 1.0f);
+        float cover = Clamp(0.5f - d * density_, 0.0f, 1.0f);
         if (cover > 0)
             Over(colour_[k], shader(x, y, std::max(-d, 0.0f)), cover);
     });
@@ -259,7 +272,7 @@ void Canvas::Paint(const Sdf &shape, const Shader &shader) {
 void Canvas::Raise(const Sdf &shape, const Profile &profile, Mode mode) {
     Visit(shape.box, [&](float x, float y, size_t k) {
         float d = shape(x, y);
-        float cover = Clamp(0.5f - d * float(ss_), 0.0f, 1.0f);
+        float cover = Clamp(0.5f - d * density_, 0.0f, 1.0f);
         if (cover > 0)
             Apply(height_[k], profile(std::max(-d, 0.0f)), cover, mode);
     });
@@ -272,7 +285,7 @@ void Canvas::Part(const Sdf &shape, Color c, const Profile &profile, Mode mode) 
 void Canvas::Part(const Sdf &shape, const Shader &shader, const Profile &profile, Mode mode) {
     Visit(shape.box, [&](float x, float y, size_t k) {
         float d = shape(x, y);
-        float cover = Clamp(0.5f - d * float(ss_), 0.0f, 1.0f);
+        float cover = Clamp(0.5f - d * density_, 0.0f, 1.0f);
         if (cover <= 0)
             return;
         float inside = std::max(-d, 0.0f);
@@ -292,10 +305,10 @@ void Canvas::Field(const std::function<void(float, float, Color &, float &)> &f)
 }
 
 Image Canvas::ResolveColour() const {
-    Image out(w_, h_);
+    Image out(ow_, oh_);
     float n = float(ss_ * ss_);
-    for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) {
+    for (int y = 0; y < oh_; ++y)
+        for (int x = 0; x < ow_; ++x) {
             Color sum{};
             for (int j = 0; j < ss_; ++j)
                 for (int i = 0; i < ss_; ++i) {
@@ -316,10 +329,10 @@ Image Canvas::ResolveColour() const {
 Art Canvas::Resolve(float bump) const {
     Art art;
     art.colour = ResolveColour();
-    art.normal = Image(w_, h_);
-    float step = float(ss_) / 2;  // central difference over two samples, in pixels
-    for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) {
+    art.normal = Image(ow_, oh_);
+    float step = density_ / 2;  // central difference over two samples, in drawing units
+    for (int y = 0; y < oh_; ++y)
+        for (int x = 0; x < ow_; ++x) {
             float nx = 0, ny = 0, nz = 0;
             for (int j = 0; j < ss_; ++j)
                 for (int i = 0; i < ss_; ++i) {

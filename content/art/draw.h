@@ -96,12 +96,22 @@ enum class Mode { Max, Add, Set, Carve };
 
 using Shader = std::function<Color(float x, float y, float inside)>;
 
+// How a canvas lays its drawing units on its pixels: `zoom` pixels a unit,
+// turned by `angle` (radians, as Rotate) about the centre. The default is the
+// game's own pictures, one pixel a unit, unturned; the icons draw a picture's
+// shapes again larger and turned instead of scaling its pixels.
+struct View {
+    float zoom = 1;
+    float angle = 0;
+};
+
 class Canvas {
 public:
-    Canvas(int w, int h, int samples = 4);
+    // w x h drawing units; the picture is w * zoom x h * zoom pixels.
+    Canvas(int w, int h, int samples = 4, View view = {});
 
-    int width() const { return w_; }
-    int height() const { return h_; }
+    int width() const { return ow_; }
+    int height() const { return oh_; }
 
     // Colour only, composited over what is there.
     void Paint(const Sdf &shape, Color c);
@@ -129,7 +139,10 @@ private:
     template <class F>
     void Visit(const Box &box, F &&f);
 
-    int w_, h_, ss_, sw_, sh_;
+    int w_, h_, ss_;
+    View view_;
+    int ow_, oh_, sw_, sh_;
+    float density_;  // samples a drawing unit
     std::vector<Color> colour_;  // premultiplied
     std::vector<float> height_;
 };

@@ -19,6 +19,8 @@ Art SkyParallax();
 
 // ships.cpp
 Art Talon();
+// The game's icon, size x size: the Talon, turned and lit.
+Image Icon(int size);
 Art Drone();
 Art Hunter();
 Art TurretHead();

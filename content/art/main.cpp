@@ -1,9 +1,11 @@
 // starvane-art: draws every picture the game names into the game folder.
 //
 //   starvane-art --out DIR [--stamp FILE]   write the pictures (and touch FILE)
-//   starvane-art --help                     the usage
+//   starvane-art --icons DIR                the desktop icons, as an icon theme lays them out
 //   starvane-art --sheet FILE.png           contact sheet of everything
 //   starvane-art --scene FILE.png           a mock frame of the game
+//   starvane-art --half IN.png OUT.png      a copy at half the width and height (screenshots for the README)
+//   starvane-art --help                     the usage
 #include "content/art/catalogue.h"
 #include "content/art/preview.h"
 #include "platform/platform.h"
@@ -16,13 +18,16 @@
 namespace {
 
 const char kUsage[] =
-    "usage: starvane-art [--out DIR [--stamp FILE]] [--sheet FILE.png] [--scene FILE.png]\n"
+    "usage: starvane-art [--out DIR [--stamp FILE]] [--icons DIR] [--sheet FILE.png] [--scene FILE.png]\n"
+    "       starvane-art --half IN.png OUT.png\n"
     "  --out DIR          draw every picture of the game into DIR\n"
     "  --stamp FILE       touch FILE once the pictures are written\n"
+    "  --icons DIR        the desktop icons, laid out as an icon theme\n"
     "  --sheet FILE.png   a contact sheet of every picture\n"
     "  --scene FILE.png   a mock frame of the game\n"
+    "  --half IN OUT      a copy of a picture at half its size\n"
     "  --help             show this and exit\n"
-    "At least one of --out, --sheet and --scene is needed.\n";
+    "At least one of --out, --icons, --sheet and --scene is needed.\n";
 
 int Usage(const std::string &error) {
     std::fprintf(stderr, "starvane-art: error: %s\n%s", error.c_str(), kUsage);
@@ -37,10 +42,26 @@ bool Save(const std::string &file, const art::Image &image) {
     return false;
 }
 
+// Screenshots for the README, at half size.
+int Half(const std::string &in, const std::string &out) {
+    platform::Image image;
+    if (!platform::LoadImageFile(in, image))
+        return 1;  // the platform layer named the file
+    art::Image full(image.width, image.height);
+    full.px = std::move(image.pixels);
+    if (full.w < 2 || full.h < 2) {
+        std::fprintf(stderr, "starvane-art: '%s' is too small to halve\n", in.c_str());
+        return 1;
+    }
+    return Save(out, art::HalfSize(full)) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    std::string out, stamp, sheet, scene;
+    if (argc == 4 && std::strcmp(argv[1], "--half") == 0)
+        return Half(argv[2], argv[3]);
+    std::string out, icons, stamp, sheet, scene;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help") {
@@ -48,6 +69,7 @@ int main(int argc, char **argv) {
             return 0;
         }
         std::string *value = arg == "--out"     ? &out
+                             : arg == "--icons" ? &icons
                              : arg == "--stamp" ? &stamp
                              : arg == "--sheet" ? &sheet
                              : arg == "--scene" ? &scene
@@ -58,11 +80,21 @@ int main(int argc, char **argv) {
             return Usage(arg + ": a value is missing");
         *value = argv[++i];
     }
-    if (out.empty() && sheet.empty() && scene.empty())
-        return Usage("nothing to do: give --out, --sheet or --scene");
+    if (out.empty() && icons.empty() && sheet.empty() && scene.empty())
+        return Usage("nothing to do: give --out, --icons, --sheet or --scene");
+
+    if (!icons.empty()) {
+        std::string error;
+        if (!art::WriteAll(art::Icons(), icons, &error)) {
+            std::fprintf(stderr, "starvane-art: %s\n", error.c_str());
+            return 1;
+        }
+    }
 
     auto start = std::chrono::steady_clock::now();
-    std::vector<art::Picture> pictures = art::BuildAll();
+    std::vector<art::Picture> pictures;
+    if (!out.empty() || !sheet.empty() || !scene.empty())
+        pictures = art::BuildAll();
     if (!out.empty()) {
         std::string error;
         if (!art::WriteAll(pictures, out, &error)) {

@@ -366,4 +366,21 @@ Image ScenePreview(const std::vector<Picture> &pictures) {
     return frame;
 }
 
+Image HalfSize(const Image &image) {
+    Image half(image.w / 2, image.h / 2);
+    for (int y = 0; y < half.h; ++y)
+        for (int x = 0; x < half.w; ++x) {
+            uint32_t pixel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                float sum = 0;
+                for (int j = 0; j < 2; ++j)
+                    for (int i = 0; i < 2; ++i)
+                        sum += float((image.at(2 * x + i, 2 * y + j) >> shift) & 255u);
+                pixel |= uint32_t(std::nearbyint(sum / 4)) << shift;
+            }
+            half.at(x, y) = pixel;
+        }
+    return half;
+}
+
 }  // namespace art

@@ -82,10 +82,11 @@ void PanelLines(Canvas &cv, const Sdf &hull, float cx, float cy, float step, flo
 
 // ------------------------------------------------------------- player --
 
-Art Talon() {
-    const int size = 64;
+namespace {
+
+// The player's ship on a 64-unit canvas, nose toward +x.
+void DrawTalon(Canvas &cv) {
     const float cx = 32, cy = 32;
-    Canvas cv(size, size);
     // Delta wings with forward wingtip cannons.
     const std::vector<Vec> wing = {{10, 5}, {-8, 25}, {-19, 27}, {-17, 8}};
     cv.Part(Pair(wing, cx, cy),
@@ -109,7 +110,46 @@ Art Talon() {
     cv.Paint(Rect(cx - 20, cy - 1.2f, cx + 1, cy + 1.2f), pal::kPlayerAccent);
     cv.Part(Ellipse(cx + 10, cy, 7.5f, 3.4f), Glass(pal::kPlayerGlass, cx + 10, cy, 4), Dome(3.4f, 2.5f),
             Mode::Add);
+}
+
+}  // namespace
+
+Art Talon() {
+    Canvas cv(64, 64);
+    DrawTalon(cv);
     return cv.Resolve();
+}
+
+Image Icon(int size) {
+    // The Talon climbing to the upper right over a disc of night sky, drawn
+    // afresh at the icon's size and lit from the upper left: desktops show
+    // icons unlit.
+    const float kUnits = 64;
+    Canvas cv(64, 64, 4, View{float(size) / kUnits, -kPi / 4});
+    const float c = kUnits / 2;
+    cv.Paint(Circle(c, c, 31), [=](float x, float y, float) {
+        float r = std::hypot(x - c, y - c) / 31;
+        return Mix(Hex(0x1A2644), Hex(0x070A14), Clamp(r, 0.0f, 1.0f));
+    });
+    cv.Paint(Subtract(Circle(c, c, 31), Circle(c, c, 30)), Hex(0x5A6E96));
+    const Vec stars[] = {{12, 22}, {20, 50}, {50, 14}, {54, 44}, {40, 56}, {9, 36}};
+    for (Vec v : stars)
+        cv.Paint(Circle(v.x, v.y, 0.7f), Hex(0xDDE6FF));
+    // A little smaller than in the game, so the turned wingtips stay inside.
+    Canvas ship(64, 64, 4, View{float(size) * 0.84f / kUnits, -kPi / 4});
+    DrawTalon(ship);
+    Image hull = ship.ResolveBaked(0.6f, 0.65f);
+    Image icon = cv.ResolveColour();
+    const int at = (size - hull.w) / 2;
+    for (int y = 0; y < hull.h; ++y)
+        for (int x = 0; x < hull.w; ++x) {
+            Color top = Unpack(hull.at(x, y)), under = Unpack(icon.at(x + at, y + at));
+            float a = top.a + under.a * (1 - top.a);
+            if (a <= 0) continue;
+            auto mix = [&](float t, float u) { return (t * top.a + u * under.a * (1 - top.a)) / a; };
+            icon.at(x + at, y + at) = Pack({mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), a});
+        }
+    return icon;
 }
 
 // ------------------------------------------------------------- drones --

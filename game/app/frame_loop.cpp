@@ -74,7 +74,7 @@ void KeepWindowSettings(std::optional<bool> cap) {
 }
 
 std::string ProgramFolder() {
-    return g_programFolder.empty() ? platform::ExecutableDir() : g_programFolder;
+    return g_programFolder.empty() ? platform::GameDirsOfProgram().data : g_programFolder;
 }
 
 void RunGame() {

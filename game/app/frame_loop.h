@@ -12,8 +12,9 @@ namespace starvane {
 extern bool Running;    // the frame loop runs while true
 extern int32_t Frames;  // frames started since the last once-a-second tick
 
-// The folder made current at start-up; the program's own unless set before
-// RunGame (the headless runner's --data).
+// The folder made current at start-up: the program's game folder
+// (platform::GameDirsOfProgram) unless set before RunGame (the headless
+// runner's --data).
 void SetProgramFolder(const std::string &dir);
 std::string ProgramFolder();
 

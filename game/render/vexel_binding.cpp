@@ -23,7 +23,7 @@ std::string gLibraryPath;
 
 void *Library() {
     if (gLibrary != nullptr) return gLibrary;
-    gLibraryPath = (gDirChosen ? gLibraryDir : platform::ExecutableDir()) + "/libvexel.so";
+    gLibraryPath = (gDirChosen ? gLibraryDir : platform::GameDirsOfProgram().library) + "/libvexel.so";
     std::string error;
     gLibrary = platform::OpenLibrary(gLibraryPath, &error);
     if (gLibrary == nullptr)

@@ -12,8 +12,9 @@ namespace starvane {
 
 namespace vexel {
 
-// Folder to load libvexel.so from instead of the program's own; only has an
-// effect before the first call of any export.
+// Folder to load libvexel.so from instead of the program's (beside it, or
+// lib/starvane once installed); only has an effect before the first call of
+// any export.
 void SetLibraryDir(const std::string &dir);
 // Looks every export up now, so that no thread but this one ever binds.
 void BindAll();

@@ -1,5 +1,6 @@
 #include "content/art/catalogue.h"
 #include "content/art/families.h"
+#include "content/art/preview.h"
 #include "pictures.h"
 #include "platform/platform.h"
 
@@ -263,4 +264,67 @@ TEST(ArtDeterminism, TwoRunsWriteIdenticalFiles) {
     EXPECT_EQ(files, All().size());
 }
 
+// ---------------------------------------------------------------- icons --
+
+TEST(ArtIcons, EachSizeIsTheSamePictureDrawnAtThatSize) {
+    std::vector<Picture> icons = art::Icons();
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[0].path, "64x64/apps/starvane.png");
+    EXPECT_EQ(icons[1].path, "256x256/apps/starvane.png");
+    const Image &small = icons[0].image, &large = icons[1].image;
+    ASSERT_EQ(small.w, 64);
+    ASSERT_EQ(small.h, 64);
+    ASSERT_EQ(large.w, 256);
+    ASSERT_EQ(large.h, 256);
+    // Round: clear corners, an opaque middle with the ship on it.
+    for (const Image *icon : {&small, &large}) {
+        const int n = icon->w;
+        EXPECT_EQ(Alpha(icon->at(0, 0)), 0);
+        EXPECT_EQ(Alpha(icon->at(n - 1, n - 1)), 0);
+        EXPECT_EQ(Alpha(icon->at(n / 2, n / 2)), 255);
+    }
+    // Drawn afresh, not scaled: the large one brought down to 64 px matches
+    // the small one closely, though not pixel for pixel.
+    Image reduced = art::HalfSize(art::HalfSize(large));
+    double diff = 0;
+    int near = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (int shift = 0; shift < 32; shift += 8) {
+                int a = int((small.at(x, y) >> shift) & 255), b = int((reduced.at(x, y) >> shift) & 255);
+                diff += std::abs(a - b);
+                near += std::abs(a - b) <= 24;
+            }
+    EXPECT_LT(diff / (64 * 64 * 4), 4.0);
+    EXPECT_GT(near, 64 * 64 * 4 * 95 / 100);
+}
+
+TEST(ArtPreview, HalfSizeAveragesEachChannelAndHalvesToEven) {
+    struct Case {
+        uint8_t block[4];
+        uint8_t mean;
+    } cases[] = {
+        {{0, 0, 0, 0}, 0},   {{255, 255, 255, 255}, 255}, {{1, 0, 0, 0}, 0}, {{1, 1, 0, 0}, 0},
+        {{1, 1, 1, 0}, 1},   {{3, 3, 0, 0}, 2},           {{200, 100, 50, 25}, 94},
+    };
+    // One case in each channel of a 2 x 2 picture, the cases shifted along the
+    // channels so that each is seen in every byte; an odd column is dropped.
+    const int n = int(std::size(cases));
+    for (int first = 0; first < n; ++first) {
+        Image image(3, 2);
+        for (int k = 0; k < 4; ++k) {
+            const Case &c = cases[(first + k) % n];
+            for (int p = 0; p < 4; ++p)
+                image.at(p % 2, p / 2) |= uint32_t(c.block[p]) << (8 * k);
+        }
+        image.at(2, 0) = image.at(2, 1) = 0xFFFFFFFFu;
+        Image half = art::HalfSize(image);
+        ASSERT_EQ(half.w, 1);
+        ASSERT_EQ(half.h, 1);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(int((half.at(0, 0) >> (8 * k)) & 255), cases[(first + k) % n].mean) << first << " " << k;
+    }
+}
+
 }  // namespace
+

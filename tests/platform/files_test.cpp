@@ -81,6 +81,29 @@ TEST(PlatformDirs, ExecutableDirHoldsTheRunningProgram) {
     EXPECT_TRUE(std::filesystem::equivalent(dir + "/platform_tests", "/proc/self/exe"));
 }
 
+TEST(PlatformDirs, InstalledProgramsFindShareAndLibBesideBin) {
+    TempDir prefix;
+    prefix.Write("usr/bin/starvane", "");
+    prefix.Write("usr/share/starvane/1.smf", "");
+    prefix.Write("opt/Starvane/starvane", "");  // a game folder: no share/ beside it
+    prefix.Write("odd/bin/starvane", "");
+    prefix.Write("odd/share/starvane", "a file, not the game's folder");
+    const std::string root = prefix.path();
+    struct Case {
+        std::string program, data, library;
+    } cases[] = {
+        {root + "/usr/bin", root + "/usr/share/starvane", root + "/usr/lib/starvane"},
+        {root + "/usr/bin/", root + "/usr/share/starvane", root + "/usr/lib/starvane"},
+        {root + "/opt/Starvane", root + "/opt/Starvane", root + "/opt/Starvane"},
+        {root + "/odd/bin", root + "/odd/bin", root + "/odd/bin"},
+    };
+    for (const Case &c : cases) {
+        platform::GameDirs dirs = platform::FindGameDirs(c.program);
+        EXPECT_EQ(dirs.data, c.data) << c.program;
+        EXPECT_EQ(dirs.library, c.library) << c.program;
+    }
+}
+
 TEST(PlatformDirs, SetCurrentDirFailsForMissingFolder) {
     auto before = std::filesystem::current_path();
     EXPECT_FALSE(platform::SetCurrentDir("/nonexistent/starvane/folder"));

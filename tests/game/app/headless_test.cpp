@@ -117,6 +117,20 @@ TEST_F(HeadlessRun, IdenticalRunsGiveIdenticalShotsAndReports) {
     EXPECT_EQ(shot.pixels[300 * 800 + 400], 0xFF000000u);
 }
 
+// The game enters its own folder before the first frame; an installed one
+// may not be writable, so relative outputs must land where the run started.
+TEST_F(HeadlessRun, RelativeShotAndReportPathsAreTakenFromWhereTheRunStarted) {
+    std::filesystem::create_directories(dir.path / "data");
+    std::filesystem::create_directories(dir.path / "here");
+    const std::string command = "cd " + Quote(dir / "here") + " && XDG_CONFIG_HOME=" + Quote(dir / "config") +
+                                " " + Quote(STARVANE_HEADLESS) + " --data " + Quote(dir / "data") +
+                                " --frames 2 --shot 2:shot.png --report report.json 2>" + Quote(dir / "err");
+    ASSERT_EQ(shell_test::Run(command), 0) << ReadText(dir / "err");
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "here/shot.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "here/report.json"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path / "data"));
+}
+
 TEST_F(HeadlessRun, TimedemoPrintsTimesInMillisecondsAndScreenCopies) {
     ASSERT_EQ(Run("--frames 50 --timedemo"), 0) << err;
     int frames = 0, used = 0;
