@@ -58,7 +58,7 @@ TEST(CommandLine, EveryProgramAnswersHelpAndRefusesWrongUseWithItsUsage) {
         {STARVANE_LEVELCHECK, "starvane-levelcheck", "--strict 1.smf",
          "starvane-levelcheck: error: unknown option '--strict'"},
         {STARVANE_ART, "starvane-art", "--help", ""},
-        {STARVANE_ART, "starvane-art", "", "starvane-art: error: nothing to do: give --out, --sheet or --scene"},
+        {STARVANE_ART, "starvane-art", "", "starvane-art: error: nothing to do: give --out, --icons, --sheet or --scene"},
         {STARVANE_ART, "starvane-art", "--sheet", "starvane-art: error: --sheet: a value is missing"},
         {STARVANE_ART, "starvane-art", "--colour red", "starvane-art: error: unknown option '--colour'"},
         {STARVANE_ART, "starvane-art", "pictures", "starvane-art: error: unexpected argument 'pictures'"},
