@@ -450,9 +450,11 @@ def gate_hall(L, r0):
     bars(L, 11, 13, g + 6)
     L.rec("trigger", C * 2, C * (g + 4), "150 150 gate_left enemy_drone<1")
     L.rec("trigger", C * 11, C * (g + 4), "150 150 gate_right enemy_drone<1")
-    L.rec("enemy_drone", 140, C * (g + 5), facing(270))
-    L.rec("enemy_drone", 210, C * (g + 5), facing(270))
-    L.rec("enemy_drone", 625, C * (g + 5), facing(270))
+    # Each drone stands over a gap of the grille, so that a bomb sent
+    # straight up reaches it.
+    L.rec("enemy_drone", 150, C * (g + 5), facing(270))
+    L.rec("enemy_drone", 200, C * (g + 5), facing(270))
+    L.rec("enemy_drone", 650, C * (g + 5), facing(270))
     L.light(175, C * (g + 5), 30)
     L.light(625, C * (g + 5), 30)
     for c in (2, 13):

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "autopilot.h"
+#include "routes.h"
 #include "game/progression/catalogue.h"
 #include "game/progression/progress.h"
 #include "game/sim/level_state.h"
@@ -22,19 +23,6 @@ using namespace starvane;
 using autopilot::Waypoint;
 
 namespace {
-
-constexpr int kDoor = 0;  // the gate held shut by the drones of the pen
-
-// Hand-placed from the map (cells of 50 px): the hangar, corridor A, across
-// the training room, corridor B, by the pen's west side until the gate opens,
-// round the pen's top to the gate, up the passage, round the door's corner
-// and the small island, through the strait and up to the dock.
-const std::vector<Waypoint> kRoute = {
-    {{725, 1950}},  {{1225, 1950}}, {{1600, 2000}}, {{1925, 2025}}, {{2425, 2025}}, {{2570, 1825}, kDoor},
-    {{2575, 1625}}, {{2800, 1600}}, {{2800, 1400}}, {{2800, 1150}}, {{2450, 950}},
-    {{2250, 800}},  {{1950, 850}},  {{1700, 900}},  {{1450, 900}},  {{1300, 800}},  {{1150, 550}},
-    {{1050, 400}},  {{1050, 260}},
-};
 
 // The lowest price of any item beyond the starting equipment.
 int CheapestUpgrade() {
@@ -79,7 +67,7 @@ void Fly(const Flight &f) {
     const autopilot::TempConfig config;  // a new player
     autopilot::MissionPlan plan;
     plan.gameDir = GAME_DIR;
-    plan.pilot.route = kRoute;
+    plan.pilot.route = routes::Level1();
     plan.pilot.avoidMines = true;
     plan.seed = f.seed;
     plan.stepTicks = platform::kTicksPerSecond / f.framesPerSecond;
@@ -93,7 +81,7 @@ void Fly(const Flight &f) {
         if (frame == r.startFrame + f.framesPerSecond / 2) autopilot::SaveScreen(ShotName(f, "1-start"));
         save(fightShot, pilot.Fired(), "2-first-fight");
         save(penShot, ship.X > 2470, "3-pen");  // out of corridor B, the pen and the gate ahead
-        save(gateShot, autopilot::GateOpen(kDoor) && ship.Y < 1660, "4-gate-open");  // the pen below, the gate above
+        save(gateShot, autopilot::GateOpen(routes::kLevel1Door) && ship.Y < 1660, "4-gate-open");  // the pen below, the gate above
         save(fieldShot, ship.Y < 1150, "5-door");
         save(strait, ship.X < 1800 && ship.Y < 1150, "6-strait");
         save(dock, ship.X < 1300 && ship.Y < 500, "7-dock");

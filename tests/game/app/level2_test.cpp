@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "autopilot.h"
+#include "routes.h"
 #include "game/progression/progress.h"
 #include "game/sim/level_state.h"
 
@@ -23,18 +24,6 @@ namespace {
 
 // 350 to start with and what level 1 pays the starting machine gun.
 constexpr int kMoneyAfterLevel1 = 350 + 700;
-constexpr int kRightHalf = 1;  // the gate's right half, the one with one caged drone
-
-// Up the canyon left of the big island, under the right cage until its drone
-// is shot, under the left one while the window allows, between the cages and
-// out by the gate's right half, up the gallery, between the field's islands
-// and round the bunker to the exit.
-const std::vector<Waypoint> kRoute = {
-    {{400, 3550}}, {{380, 3350}}, {{380, 3150}}, {{200, 3050}}, {{200, 2900}}, {{400, 2800}},
-    {{600, 2600}, kRightHalf}, {{200, 2600}}, {{400, 2500}}, {{400, 2300}}, {{600, 2230}}, {{600, 2050}},
-    {{400, 1900}}, {{400, 1500}}, {{450, 1350}}, {{450, 1200}}, {{300, 1050}}, {{300, 900}},
-    {{400, 820}},  {{175, 650}},  {{175, 450}},  {{400, 330}},  {{400, 100}},
-};
 
 struct Flight {
     const char *name;
@@ -64,7 +53,7 @@ void Fly(const Flight &f) {
     autopilot::MissionPlan plan;
     plan.gameDir = GAME_DIR;
     plan.loadout = f.loadout;
-    plan.pilot.route = kRoute;
+    plan.pilot.route = routes::Level2();
     plan.pilot.bulletSpeed = f.bulletSpeed;
     plan.pilot.avoidMines = true;
     plan.frameBudget = 6000;  // the run is about 75 s at 50 frames a second

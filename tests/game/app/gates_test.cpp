@@ -1,0 +1,106 @@
+// Every gate of every shipped level opens for every weapon of the shop: each
+// weapon in turn is fitted to the strongest ship the shop sells, so that only
+// the weapon decides, and the autopilot flies the level's route, waiting at
+// each gate until it opens. The level need not be won.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "autopilot.h"
+#include "game/progression/catalogue.h"
+#include "routes.h"
+
+using namespace starvane;
+
+namespace {
+
+// A flight through a level and the gates it must open on the way.
+struct GateRoute {
+    const char *name;
+    int level;
+    const std::vector<autopilot::Waypoint> &(*route)();
+    std::vector<int> gates;
+};
+
+// Level 2's halves are a choice: the scroll leaves time for one side's cage.
+const GateRoute kRoutes[] = {
+    {"level1", 1, routes::Level1, {routes::kLevel1Door}},
+    {"level2_right", 2, routes::Level2RightHalf, {routes::kLevel2RightHalf}},
+    {"level2_left", 2, routes::Level2LeftHalf, {routes::kLevel2LeftHalf}},
+};
+
+constexpr int kWeapons = 5;
+
+struct GateCase {
+    int route;  // index into kRoutes
+    int weapon;
+};
+
+std::string CaseName(const testing::TestParamInfo<GateCase> &info) {
+    return std::string(kRoutes[info.param.route].name) + "_weapon" + std::to_string(info.param.weapon);
+}
+
+class EveryWeapon : public testing::TestWithParam<GateCase> {};
+
+TEST_P(EveryWeapon, OpensEveryGate) {
+    const GateRoute &level = kRoutes[GetParam().route];
+    const int16_t weapon = static_cast<int16_t>(GetParam().weapon);
+    const autopilot::Loadout best = {3, weapon, 3, 2, 3};
+    const autopilot::TempConfig config("[Progress]\nLevel=" + std::to_string(level.level) +
+                                       "\nMoney=0\n[Inventory]\nHull=3\nWeapon=" + std::to_string(weapon) +
+                                       "\nShield=3\nEngine=2\nGenerator=3\n");
+    WeaponRecord weapons[kCatalogueSize];
+    FillWeapons(weapons, [](const std::string &) -> int16_t { return 0; });
+    autopilot::MissionPlan plan;
+    plan.gameDir = GAME_DIR;
+    plan.loadout = best;
+    plan.pilot.route = level.route();
+    plan.pilot.avoidMines = true;
+    plan.frameBudget = 9000;
+    int gates = -1;
+    std::vector<double> openedAt;
+    const std::string weaponName = weapons[weapon].name;
+    plan.onPlay = [&](int, const autopilot::Pilot &, const autopilot::MissionRecord &r) {
+        if (gates < 0) {
+            gates = 0;
+            while (autopilot::Gate(gates)) ++gates;
+            openedAt.assign(size_t(gates), -1);
+        }
+        if (r.frames % 25 == 0 && r.frames > 1100 && r.frames < 1900) autopilot::SaveScreen("dbg-" + std::to_string(r.frames / 25));
+        for (int n = 0; n < gates; ++n)
+            if (openedAt[size_t(n)] < 0 && autopilot::GateOpen(n)) openedAt[size_t(n)] = r.seconds;
+    };
+    // The pilot aims ahead of a target by the fitted weapon's shot speed.
+    plan.pilot.bulletSpeed = weapons[weapon].speed;
+    const autopilot::MissionRecord r = autopilot::FlyMission(plan);
+
+    ASSERT_TRUE(r.started) << r.shopError;
+    EXPECT_EQ(r.fitted.weapon, weapon);
+    ASSERT_GT(gates, 0) << "the level has no gate";
+    std::string opened;
+    for (const int n : level.gates) {
+        ASSERT_LT(n, gates);
+        EXPECT_GE(openedAt[size_t(n)], 0) << "gate " << n << " never opened; the flight "
+                                          << (r.completed ? "ended at the exit" : r.destroyed ? "ended destroyed" : "ran out")
+                                          << " after " << r.seconds << " s at waypoint " << r.waypoints << " of "
+                                          << r.routeSize;
+        char at[32];
+        std::snprintf(at, sizeof at, " %.1f s", openedAt[size_t(n)]);
+        opened += at;
+    }
+    std::printf("%s, %s: gates open at%s; %s after %.1f s\n", level.name, weaponName.c_str(), opened.c_str(),
+                r.completed ? "the exit reached" : r.destroyed ? "destroyed" : "not finished", r.seconds);
+}
+
+std::vector<GateCase> AllCases() {
+    std::vector<GateCase> out;
+    for (int l = 0; l < int(std::size(kRoutes)); ++l)
+        for (int w = 0; w < kWeapons; ++w) out.push_back({l, w});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, EveryWeapon, testing::ValuesIn(AllCases()), CaseName);
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "routes.h"
+
+namespace routes {
+
+using autopilot::Waypoint;
+
+// The hangar, corridor A, across the training room, corridor B, by the pen's
+// west side until the gate opens, round the pen's top to the gate, up the
+// passage, round the door's corner and the small island, through the strait
+// and up to the dock.
+const std::vector<Waypoint> &Level1() {
+    static const std::vector<Waypoint> route = {
+        {{725, 1950}},  {{1225, 1950}}, {{1600, 2000}}, {{1925, 2025}}, {{2425, 2025}},
+        {{2570, 1825}, kLevel1Door},    {{2575, 1625}}, {{2800, 1600}}, {{2800, 1400}},
+        {{2800, 1150}}, {{2450, 950}},  {{2250, 800}},  {{1950, 850}},  {{1700, 900}},
+        {{1450, 900}},  {{1300, 800}},  {{1150, 550}},  {{1050, 400}},  {{1050, 260}},
+    };
+    return route;
+}
+
+// Up the canyon left of the big island, under the right cage until its drone
+// is shot, under the left one while the window allows, between the cages and
+// out by the gate's right half, up the gallery, between the field's islands
+// and round the bunker to the exit.
+const std::vector<Waypoint> &Level2() {
+    static const std::vector<Waypoint> route = {
+        {{400, 3550}},  {{380, 3350}},  {{380, 3150}},  {{200, 3050}},  {{200, 2900}},
+        {{400, 2800}},  {{600, 2600}, kLevel2RightHalf}, {{200, 2600}}, {{400, 2500}},
+        {{400, 2300}},  {{600, 2230}},  {{600, 2050}},  {{400, 1900}},  {{400, 1500}},
+        {{450, 1350}},  {{450, 1200}},  {{300, 1050}},  {{300, 900}},   {{400, 820}},
+        {{175, 650}},   {{175, 450}},   {{400, 330}},   {{400, 100}},
+    };
+    return route;
+}
+
+namespace {
+
+// Level 2's route with the way past the cages, its waypoints 3 to 9, replaced.
+std::vector<Waypoint> Level2Through(const std::vector<Waypoint> &cages) {
+    std::vector<Waypoint> r = Level2();
+    r.erase(r.begin() + 3, r.begin() + 10);
+    r.insert(r.begin() + 3, cages.begin(), cages.end());
+    return r;
+}
+
+}  // namespace
+
+const std::vector<Waypoint> &Level2LeftHalf() {
+    static const std::vector<Waypoint> route =
+        Level2Through({{{175, 2900}}, {{175, 2650}, kLevel2LeftHalf}, {{175, 2300}}});
+    return route;
+}
+
+const std::vector<Waypoint> &Level2RightHalf() {
+    static const std::vector<Waypoint> route =
+        Level2Through({{{625, 2900}}, {{650, 2650}, kLevel2RightHalf}, {{650, 2300}}});
+    return route;
+}
+
+}  // namespace routes
