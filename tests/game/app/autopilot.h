@@ -65,6 +65,12 @@ struct PilotSettings {
     float cruise = 170;
     float strafe = 150;
     float strafeSeconds = 0.9f;  // then the other way
+    // The boss aims where the ship is and turns slowly: circling it at a
+    // steady speed and distance, turning back only at a wall, keeps its
+    // shots behind the ship, where reversing every strafeSeconds would
+    // stop the ship in its line of fire.
+    float bossRange = 380;
+    float bossStrafe = 190;
     float shipRadius = 30;
     float reach = 40;  // a waypoint this near is passed
     // Keeps this far from asteroids and, when avoidMines, from mines (they go
@@ -103,7 +109,7 @@ private:
 
     PilotSettings s_;
     size_t next_ = 0;
-    int strafeSign_ = 1, strafeLeft_ = 0;
+    int strafeSign_ = 1, strafeLeft_ = 0, turnBackLeft_ = 0;
     int lastTarget_ = -1;
     bool fired_ = false;
 };
