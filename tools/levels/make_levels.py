@@ -488,8 +488,9 @@ def level2():
 # through gate 1 into the arsenal (spies, mines), the two galleries of the
 # garrison (drones, with turrets set in the walls), through gate 2 into the
 # boss's hall, and through gate 3, which opens when the boss is dead, to the
-# exit room, where a last turret guards the pad. Each gate waits on the ships of the rooms before it, never on a
-# turret or a rock: bombs cannot hurt those.
+# exit room, where a last turret guards the pad. Each gate waits on the
+# ships of the rooms before it, never on a turret or a rock: bombs cannot
+# hurt those.
 def gate(L, c, r, n, name, anchor=None):
     """A gate frame of n middle cells right of column c and a gate sliding
     over them from the left. By default the gate starts in the left post and
@@ -511,8 +512,8 @@ def level3():
 
     # Exit room and the passage of gate 3, three cells wide: no line from
     # the room's turret runs down it into the hall.
-    L.fill(21, 2, 28, 5, 2)
-    L.fill(21, 6, 23, 8, 2)
+    L.fill(27, 2, 34, 5, 2)
+    L.fill(27, 6, 29, 8, 2)
     # The hall; its door south is three cells wide and gate 2's stub keeps
     # it narrower than the boss.
     L.fill(17, 9, 46, 22, 2)
@@ -540,7 +541,7 @@ def level3():
     L.fill(2, 24, 13, 25, 4)
     L.fill(2, 34, 13, 35, 4)
     L.fill(2, 42, 25, 43, 4)
-    L.fill(33, 3, 45, 6, 4)
+    L.fill(37, 3, 45, 6, 4)
 
     # Rock in the band: outcrops from the rim and islands.
     L.rows(8, 55, """
@@ -587,19 +588,19 @@ def level3():
     L.rec("trigger", 0, C * 48, "2400 750 gate1 enemy_hunter<1")
     gate(L, 41, 23, 3, "gate2", anchor=42)
     L.rec("trigger", 0, C * 23, "2400 1950 gate2 enemy_drone<1")
-    gate(L, 20, 6, 3, "gate3")
+    gate(L, 26, 6, 3, "gate3")
     L.rec("trigger", C * 17, 360, "1500 790 gate3 enemy_boss<1")
     for c in (38, 39, 40, 41):
         L.patch("hazard", c, 46)
     for c in (42, 43, 44):
         L.patch("hazard", c, 22); L.patch("hazard", c, 25)
-    for c in (21, 22, 23):
+    for c in (27, 28, 29):
         L.patch("hazard", c, 9)
 
     # Exit room.
-    L.patch("pad", 26, 4)
-    L.patch("lamp", 21, 2); L.patch("lamp", 25, 5); L.patch("antenna", 24, 2)
-    L.rec("exit", 1300, 200, "100 100")
+    L.patch("pad", 32, 4)
+    L.patch("lamp", 27, 2); L.patch("lamp", 31, 5); L.patch("antenna", 30, 2)
+    L.rec("exit", 1600, 200, "100 100")
     # Hall details.
     for c, r in [(18, 10), (45, 10), (18, 21), (45, 21)]:
         L.patch("vent", c, r)
@@ -616,7 +617,7 @@ def level3():
     for u in (2, 3, 4, 5):
         for v in (1, 2):
             chunk_light(L, u, v, 45)
-    chunk_light(L, 2, 0, 45); chunk_light(L, 3, 0, 45)
+    chunk_light(L, 3, 0, 45); chunk_light(L, 4, 0, 45)
 
     # Band: three hunters among asteroids and mines.
     L.enemy("enemy_hunter", 18, 56, 180)
@@ -640,10 +641,10 @@ def level3():
         L.enemy("enemy_drone", c, r, a)
     # Hall: the boss, alone, turned from the door: the fight starts once the
     # ship is in the hall, with room to circle it.
-    L.enemy("enemy_boss", 36, 14, 90)
+    L.enemy("enemy_boss", 38, 16, 90)
     # Exit room: a turret over the pad, out of the passage's line until the
     # ship is nearly through it.
-    L.rec("enemy_turret", C * 28, C * 3 + 25, "270")
+    L.rec("enemy_turret", C * 34, C * 3 + 25, "270")
     return L
 
 

@@ -142,12 +142,18 @@ Controls Pilot::Decide() {
                 strafeSign_ = -strafeSign_;
                 turnBackLeft_ = static_cast<int>(std::lround(0.5 / starvane::FrameSeconds()));
             }
-            const float radial = dist < s_.bossRange - 60 ? 150.0f : dist > s_.bossRange + 60 ? -100.0f : 0.0f;
+            // Backing off, never into a wall or a dead end: cornered, the ship
+            // could only take the boss's fire.
+            const bool backed = Blocked(p, out);
+            const float radial = dist < s_.bossRange - 60 ? (backed ? 0.0f : 150.0f)
+                                 : dist > s_.bossRange + 60 ? -100.0f : 0.0f;
             desired = out * radial + side * (s_.bossStrafe * float(strafeSign_));
             // Charging at the ship: out of its path at full speed, the way the
             // ship already goes; backing away would keep it in line.
             const float speed = Length(ev), closing = ev.x * out.x + ev.y * out.y;
-            if (closing > 200 && dist < s_.bossRange + 60) {
+            static const float kC = std::getenv("APC") ? std::stof(std::getenv("APC")) : 200;
+            static const float kD = std::getenv("APD") ? std::stof(std::getenv("APD")) : 60;
+            if (closing > kC && dist < s_.bossRange + kD) {
                 Vec across{-ev.y / speed, ev.x / speed};
                 if ((across.x * side.x + across.y * side.y) * float(strafeSign_) < 0) across = across * -1;
                 if (Blocked(p, across)) across = across * -1;

@@ -334,7 +334,7 @@ const std::vector<Waypoint> kRoute = {
     {{250, 2800}},  {{700, 2710}},  {{1000, 2750}}, {{1300, 2800}}, {{1900, 2750}}, {{2000, 2480}, kGate1},
     {{2000, 2380}}, {{2000, 2200}}, {{1650, 2080}}, {{1650, 1950}}, {{1650, 1780}}, {{950, 1780}},
     {{950, 1550}},  {{950, 1380}},  {{2200, 1380}}, {{2200, 1250}, kGate2}, {{2200, 1100}},
-    {{1125, 410}, kGate3}, {{1125, 330}}, {{1150, 250}}, {{1350, 250}},
+    {{1425, 410}, kGate3}, {{1425, 330}}, {{1450, 250}}, {{1650, 250}},
 };
 
 // The credits a player holds when level 3 starts: 350 to begin with, 675
@@ -460,3 +460,8 @@ TEST(Level3, RocketsWithAPlasmaShieldWin) {
 }
 
 }  // namespace
+namespace {
+TEST(Level3X, Mg) { Fly({"mg", Progress(kMoneyShieldBought, 0), {0, 0, 1, 1, 1}, 1200, 0, 5000}); }
+TEST(Level3X, MgPlasma) { Fly({"mgp", Progress(kMoneyShieldBought, 0), {0, 0, 2, 1, 1}, 1200, 0, 5000}); }
+TEST(Level3X, MgPlasmaStd) { Fly({"mgps", Progress(kMoneyShieldBought, 0), {0, 0, 2, 0, 1}, 1200, 0, 5000}); }
+}
