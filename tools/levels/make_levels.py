@@ -626,11 +626,9 @@ def level3():
     for c, r, sh in [(10, 52, 5), (15, 60, 2), (21, 60, 3), (29, 52, 5), (32, 60, 4),
                      (38, 53, 5), (43, 52, 6), (16, 51, 7)]:
         L.ast(c, r, sh)
-    for c, r in [(25, 58), (36, 56)]:
-        L.rec("enemy_mine", px(c), px(r))
-    # Arsenal: spies among stored mines.
+    L.rec("enemy_mine", px(25), px(58))
+    # Arsenal: a spy among stored mines, at the door the ship comes in by.
     L.enemy("enemy_spy", 40, 45, 90)
-    L.enemy("enemy_spy", 31, 44, 0)
     for c, r in [(33, 41), (37, 44), (30, 42)]:
         L.rec("enemy_mine", px(c), px(r))
     # Galleries: the garrison of drones; the upper one under two turrets

@@ -110,6 +110,30 @@ Controls Pilot::Decide() {
         if (!left) break;
     }
     Vec goal = next_ < s_.route.size() ? s_.route[next_].at : p;
+    if (s_.retrace && !scrolling && next_ < s_.route.size()) {
+        if (closingOn_ != next_) closingOn_ = next_, closest_ = 1e9f, stalled_ = 0, backTo_ = SIZE_MAX;
+        const float d = Length(goal - p);
+        if (target) {
+            // A fight moves the ship as it must: judge the way on afresh after it.
+            closest_ = 1e9f;
+            stalled_ = 0;
+        } else if (d < closest_ - 20) {
+            closest_ = d;
+            stalled_ = 0;
+        } else if (d > 2 * s_.reach && backTo_ == SIZE_MAX &&
+                   ++stalled_ > static_cast<int>(std::lround(2 / starvane::FrameSeconds()))) {
+            for (size_t k = next_; k-- > 0 && k + 4 > next_;)
+                if (ClearLine(p, s_.route[k].at)) {
+                    backTo_ = k;
+                    break;
+                }
+            stalled_ = 0;
+        }
+        if (backTo_ != SIZE_MAX) {
+            goal = s_.route[backTo_].at;
+            if (Length(goal - p) < s_.reach) backTo_ = SIZE_MAX, closest_ = 1e9f;
+        }
+    }
     if (scrolling) {
         // Only so far ahead of the window, and never waiting at its bottom.
         // The exit is the one goal worth riding the top edge for.
@@ -151,9 +175,7 @@ Controls Pilot::Decide() {
             // Charging at the ship: out of its path at full speed, the way the
             // ship already goes; backing away would keep it in line.
             const float speed = Length(ev), closing = ev.x * out.x + ev.y * out.y;
-            static const float kC = std::getenv("APC") ? std::stof(std::getenv("APC")) : 200;
-            static const float kD = std::getenv("APD") ? std::stof(std::getenv("APD")) : 60;
-            if (closing > kC && dist < s_.bossRange + kD) {
+            if (closing > 200 && dist < s_.bossRange + 60) {
                 Vec across{-ev.y / speed, ev.x / speed};
                 if ((across.x * side.x + across.y * side.y) * float(strafeSign_) < 0) across = across * -1;
                 if (Blocked(p, across)) across = across * -1;

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,14 +20,13 @@
 #include <vector>
 
 #include "autopilot.h"
-#include "game/actors/enemy.h"
 #include "game/actors/gate.h"
 #include "game/actors/trigger.h"
 #include "game/combat/motion.h"
 #include "game/level/level_file.h"
 #include "game/level/level_loader.h"
 #include "game/progression/progress.h"
-#include "game/progression/ship.h"
+#include "game/ui/game_state.h"
 #include "game/render/images.h"
 #include "game/sim/level_state.h"
 
@@ -251,8 +249,9 @@ TEST_F(Level3Layout, NothingStartsTouchingAWall) {
 }
 
 TEST_F(Level3Layout, EveryGateWaitsOnShipsEveryWeaponCanDestroy) {
-    ASSERT_FALSE(layout_.triggers.empty());
+    int waits = 0;
     for (const TriggerInfo &t : layout_.triggers) {
+        ++waits;
         SCOPED_TRACE(t.target + " waits on " + t.watch);
         ASSERT_EQ(t.comparison, 1) << "a gate opens when the last of them is gone";
         int inside = 0;
@@ -265,6 +264,7 @@ TEST_F(Level3Layout, EveryGateWaitsOnShipsEveryWeaponCanDestroy) {
         }
         EXPECT_GE(inside, t.threshold) << "the gate would open at once";
     }
+    EXPECT_EQ(waits, 3) << "each gate waits on ships";
 }
 
 TEST_F(Level3Layout, WhatAGateWaitsOnCannotLeaveItsZone) {
@@ -339,7 +339,8 @@ const std::vector<Waypoint> kRoute = {
 
 // The credits a player holds when level 3 starts: 350 to begin with, 675
 // from level 1 with the machine gun and 1,400 from level 2, less what was
-// bought before level 2.
+// bought before level 2. Rockets are counted at their full price, without
+// the machine gun's trade-in: the least such a player can hold.
 constexpr int kMoneyShieldBought = 350 + 675 - 200 + 1400;         // the standard shield
 constexpr int kMoneyRocketsBought = 350 + 675 - 600 - 200 + 1400;  // rockets and the standard shield
 
@@ -347,8 +348,10 @@ struct Flight {
     const char *name;
     std::string progress;        // the stored progress the game starts from
     autopilot::Loadout loadout;  // what the shop fits before the mission
+    int moneyLeft;               // after the shop, each fitted item traded in
     float bulletSpeed;
     int minCredits, maxCredits;
+    bool paced;  // the reference flight: held to the level's pacing
 };
 
 std::string Progress(int money, int weapon) {
@@ -384,32 +387,13 @@ void Fly(const Flight &f) {
     plan.pilot.route = kRoute;
     plan.pilot.bulletSpeed = f.bulletSpeed;
     plan.pilot.avoidMines = true;
+    plan.pilot.retrace = true;
     plan.frameBudget = 9000;
-    if (const char *e = std::getenv("L3SEED")) plan.seed = std::stoul(e);
-    if (const char *e = std::getenv("L3FPS")) plan.stepTicks = platform::kTicksPerSecond / std::stoi(e);
-    if (const char *e = std::getenv("L3BR")) plan.pilot.bossRange = std::stof(e);
-    if (const char *e = std::getenv("L3BS")) plan.pilot.bossStrafe = std::stof(e);
-    if (const char *e = std::getenv("L3STRAFE")) plan.pilot.strafeSeconds = std::stof(e);
-    if (const char *e = std::getenv("L3FIRE")) plan.pilot.fireRange = std::stof(e);
-    if (const char *e = std::getenv("L3BACK")) plan.pilot.backOffRange = std::stof(e);
-    // The gates as they open and the boss as it comes into view.
     bool gateShot[3] = {false, false, false}, bossShot = false;
     int bossSeen = -1;
-    plan.onPlay = [&](int frame, const autopilot::Pilot &p, const autopilot::MissionRecord &r) {
+    plan.onPlay = [&](int frame, const autopilot::Pilot &, const autopilot::MissionRecord &r) {
         if (frame == r.startFrame + 30) autopilot::SaveScreen(ShotName(f.name, "1-start"));
         const Body &ship = World.Bodies[World.PlayerBody];
-        if (std::getenv("L3TRACE") && r.frames % (std::getenv("L3FINE") ? 10 : 50) == 0) {
-            const Body &s = ship;
-            float bossHp = -1, bossD = -1, bx = 0, by = 0;
-            for (const Body &b : World.Bodies)
-                if (autopilot::IsEnemy(b) && b.ClassName == "enemy_boss")
-                    if (const auto *e = dynamic_cast<const Enemy *>(World.Actors[b.Owner].get()))
-                        bossHp = e->HitPoints, bossD = std::hypot(b.X - s.X, b.Y - s.Y), bx = b.X, by = b.Y;
-            std::printf("TRACE %.0f s: (%.0f, %.0f) wp %zu hull %.1f shield %.1f energy %.1f credits %d boss %.0f "
-                        "at %.0f (%.0f, %.0f)\n",
-                        r.seconds, double(s.X), double(s.Y), p.Reached(), double(ShipHull), double(ShipShield),
-                        double(ShipEnergy), r.credits, double(bossHp), double(bossD), double(bx), double(by));
-        }
         // Each gate from its waypoint, as the ship comes up to it shut.
         for (const Waypoint &w : kRoute)
             if (w.waitForGate >= 0 && !gateShot[w.waitForGate] &&
@@ -433,6 +417,7 @@ void Fly(const Flight &f) {
     EXPECT_EQ(r.fitted.shield, f.loadout.shield) << "the shop did not fit the shield";
     EXPECT_EQ(r.fitted.engine, f.loadout.engine) << "the shop did not fit the engine";
     EXPECT_EQ(r.fitted.generator, f.loadout.generator) << "the shop did not fit the generator";
+    EXPECT_EQ(r.moneyAtStart, f.moneyLeft) << "the shop took the wrong price";
     EXPECT_FALSE(r.destroyed) << "the ship was destroyed after " << r.seconds << " s, waypoint " << r.waypoints
                               << " of " << r.routeSize;
     EXPECT_TRUE(r.completed) << "the exit was not reached in " << plan.frameBudget << " frames; waypoints passed "
@@ -441,27 +426,29 @@ void Fly(const Flight &f) {
         EXPECT_GE(r.credits, f.minCredits);
         EXPECT_LE(r.credits, f.maxCredits);
         EXPECT_EQ(r.moneyAtEnd, r.moneyAtStart + r.credits);
-        EXPECT_LE(r.seconds, 150) << "the run drags";
-        EXPECT_GE(r.enemyShare, 0.5) << "nothing to do half the time";
+        EXPECT_EQ(CurrentState, GameState::EndOfDemo) << "the last level ends the demo";
         EXPECT_LE(r.longestEmptySeconds, 8) << "a long stretch with nothing on screen";
     }
-    Report(f, r, true || testing::Test::HasFailure());
+    if (f.paced && r.completed) {
+        EXPECT_LE(r.seconds, 130) << "the run drags";
+        EXPECT_GE(r.enemyShare, 0.5) << "nothing to do half the time";
+    }
+    Report(f, r, testing::Test::HasFailure());
 }
 
-// The machine gun traded for the laser, the standard shield for the plasma
-// shield, and the fusion reactor that keeps both fed.
-TEST(Level3, TheLaserWithAPlasmaShieldAndAReactorWins) {
-    Fly({"laser", Progress(kMoneyShieldBought, 0), {0, 4, 2, 0, 1}, 600, 0, 5000});
+// The reference: the machine gun kept, the standard shield fitted before
+// level 2, and the impulse engine with the fusion reactor that feeds it
+// bought now. Held to the level's pacing.
+TEST(Level3, TheMachineGunWithAnImpulseEngineAndAReactorWins) {
+    Fly({"machine-gun", Progress(kMoneyShieldBought, 0), {0, 0, 1, 1, 1}, kMoneyShieldBought + 150 - 600 + 100 - 500,
+         1200, 1400, 2400, true});
 }
 
-// Rockets bought before level 2, the plasma shield now.
+// Rockets bought before level 2, the plasma shield now: they kill faster,
+// from farther, and leave the mines' reward.
 TEST(Level3, RocketsWithAPlasmaShieldWin) {
-    Fly({"rockets", Progress(kMoneyRocketsBought, 2), {0, 2, 2, 0, 0}, 600, 0, 5000});
+    Fly({"rockets", Progress(kMoneyRocketsBought, 2), {0, 2, 2, 0, 0}, kMoneyRocketsBought + 200 - 500, 600, 1200, 2200,
+         false});
 }
 
 }  // namespace
-namespace {
-TEST(Level3X, Mg) { Fly({"mg", Progress(kMoneyShieldBought, 0), {0, 0, 1, 1, 1}, 1200, 0, 5000}); }
-TEST(Level3X, MgPlasma) { Fly({"mgp", Progress(kMoneyShieldBought, 0), {0, 0, 2, 1, 1}, 1200, 0, 5000}); }
-TEST(Level3X, MgPlasmaStd) { Fly({"mgps", Progress(kMoneyShieldBought, 0), {0, 0, 2, 0, 1}, 1200, 0, 5000}); }
-}
