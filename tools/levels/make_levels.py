@@ -582,14 +582,15 @@ def level3():
     for c, r in [(10, 57), (22, 51), (30, 58), (12, 56)]:
         L.patch("crater", c, r)
 
-    # Gates and their triggers. The drones' zone takes in every room they
-    # can follow the ship to, and the boss's the hall up to gate 3.
+    # Gates and their triggers. Each waits on every ship of its kind in the
+    # fortress: with the gates open any of them could follow the ship
+    # anywhere, and one that left a smaller zone alive would open its gate.
     gate(L, 37, 47, 4, "gate1")
-    L.rec("trigger", 0, C * 48, "2400 750 gate1 enemy_hunter<1")
+    L.rec("trigger", 0, 0, "2400 3200 gate1 enemy_hunter<1")
     gate(L, 41, 23, 3, "gate2", anchor=42)
-    L.rec("trigger", 0, C * 23, "2400 1950 gate2 enemy_drone<1")
+    L.rec("trigger", 0, 0, "2400 3200 gate2 enemy_drone<1")
     gate(L, 26, 6, 3, "gate3")
-    L.rec("trigger", C * 17, 360, "1500 790 gate3 enemy_boss<1")
+    L.rec("trigger", 0, 0, "2400 3200 gate3 enemy_boss<1")
     for c in (38, 39, 40, 41):
         L.patch("hazard", c, 46)
     for c in (42, 43, 44):

@@ -23,10 +23,9 @@ namespace {
 
 using namespace world_test;
 
-// Levels held to these rules. Level 1's gate hall opens into its corridors and
-// level 3 still starts an asteroid in rock and waits on turrets; they join
-// this list when mended.
-const char *const kLevels[] = {"2.smf"};
+// Levels held to these rules. Level 1's gate hall opens into its corridors;
+// it joins this list when mended.
+const char *const kLevels[] = {"2.smf", "3.smf"};
 
 std::string ReadLevel(const std::string &name) {
     const std::string path = std::string(STARVANE_LEVELS_DIR) + "/" + name;
