@@ -597,6 +597,9 @@ def level3():
         L.patch("hazard", c, 22); L.patch("hazard", c, 25)
     for c in (27, 28, 29):
         L.patch("hazard", c, 9)
+    # A lamp each side of every door, where the ship comes up to it.
+    for c, r in [(37, 46), (42, 46), (41, 25), (45, 25), (26, 9), (30, 9)]:
+        L.patch("lamp", c, r)
 
     # Exit room.
     L.patch("pad", 32, 4)
