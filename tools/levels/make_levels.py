@@ -548,8 +548,9 @@ def level2():
 # through gate 1 into the arsenal (spies, mines), the two galleries of the
 # garrison (drones, with turrets set in the walls), through gate 2 into the
 # boss's hall, and through gate 3, which opens when the boss is dead, to the
-# exit. Each gate waits on the ships of the rooms before it, never on a
-# turret or a rock: bombs cannot hurt those.
+# exit room, where a last turret guards the pad. Each gate waits on the
+# ships of the rooms before it, never on a turret or a rock: bombs cannot
+# hurt those.
 def gate(L, c, r, n, name, anchor=None):
     """A gate frame of n middle cells right of column c and a gate sliding
     over them from the left. By default the gate starts in the left post and
@@ -569,9 +570,10 @@ def level3():
     L.fill(46, 49, 47, 63, 1)
     L.fill(0, 62, 47, 63, 1)
 
-    # Exit room and the passage of gate 3.
-    L.fill(17, 2, 28, 5, 2)
-    L.fill(21, 6, 24, 8, 2)
+    # Exit room and the passage of gate 3, three cells wide: no line from
+    # the room's turret runs down it into the hall.
+    L.fill(27, 2, 34, 5, 2)
+    L.fill(27, 6, 29, 8, 2)
     # The hall; its door south is three cells wide and gate 2's stub keeps
     # it narrower than the boss.
     L.fill(17, 9, 46, 22, 2)
@@ -586,12 +588,12 @@ def level3():
     L.fill(38, 47, 41, 48, 2)
     # Turret niches, two cells wide and deep: the walls beside a turret keep
     # it out of sight of anything it could not see on screen.
-    niches_up = [(27, 30), (33, 30)]
-    niches_down = [(22, 31)]
-    for c, r in niches_up + niches_down:
+    niches = [(27, 30), (33, 30)]
+    for c, r in niches:
         L.fill(c, r, c + 1, r + 1, 2)
-    # Pillars in the hall.
-    for c, r in [(21, 12), (41, 12), (21, 18), (41, 18), (31, 15)]:
+    # Pillars in the hall's corners, cover to duck behind; its middle is left
+    # open to fight the boss in.
+    for c, r in [(21, 12), (41, 12), (21, 18), (41, 18)]:
         L.fill(c, r, c + 1, r + 1, 4)
     # Ribs in the outer hull.
     L.fill(2, 4, 13, 5, 4)
@@ -599,7 +601,7 @@ def level3():
     L.fill(2, 24, 13, 25, 4)
     L.fill(2, 34, 13, 35, 4)
     L.fill(2, 42, 25, 43, 4)
-    L.fill(33, 3, 45, 6, 4)
+    L.fill(37, 3, 45, 6, 4)
 
     # Rock in the band: outcrops from the rim and islands.
     L.rows(8, 55, """
@@ -640,25 +642,29 @@ def level3():
     for c, r in [(10, 57), (22, 51), (30, 58), (12, 56)]:
         L.patch("crater", c, r)
 
-    # Gates and their triggers. The drones' zone takes in every room they
-    # can follow the ship to, and the boss's the hall up to gate 3.
+    # Gates and their triggers. Each waits on every ship of its kind in the
+    # fortress: with the gates open any of them could follow the ship
+    # anywhere, and one that left a smaller zone alive would open its gate.
     gate(L, 37, 47, 4, "gate1")
-    L.rec("trigger", 0, C * 48, "2400 750 gate1 enemy_hunter<1")
+    L.rec("trigger", 0, 0, "2400 3200 gate1 enemy_hunter<1")
     gate(L, 41, 23, 3, "gate2", anchor=42)
-    L.rec("trigger", 0, C * 23, "2400 1950 gate2 enemy_drone<1")
-    gate(L, 20, 6, 4, "gate3")
-    L.rec("trigger", C * 17, 360, "1500 790 gate3 enemy_boss<1")
+    L.rec("trigger", 0, 0, "2400 3200 gate2 enemy_drone<1")
+    gate(L, 26, 6, 3, "gate3")
+    L.rec("trigger", 0, 0, "2400 3200 gate3 enemy_boss<1")
     for c in (38, 39, 40, 41):
         L.patch("hazard", c, 46)
     for c in (42, 43, 44):
         L.patch("hazard", c, 22); L.patch("hazard", c, 25)
-    for c in (21, 22, 23, 24):
+    for c in (27, 28, 29):
         L.patch("hazard", c, 9)
+    # A lamp each side of every door, where the ship comes up to it.
+    for c, r in [(37, 46), (42, 46), (41, 25), (45, 25), (26, 9), (30, 9)]:
+        L.patch("lamp", c, r)
 
     # Exit room.
-    L.patch("pad", 22, 3)
-    L.patch("lamp", 17, 2); L.patch("lamp", 28, 2); L.patch("antenna", 17, 5); L.patch("antenna", 28, 5)
-    L.rec("exit", 1100, 150, "100 100")
+    L.patch("pad", 32, 4)
+    L.patch("lamp", 27, 2); L.patch("lamp", 31, 5); L.patch("antenna", 30, 2)
+    L.rec("exit", 1600, 200, "100 100")
     # Hall details.
     for c, r in [(18, 10), (45, 10), (18, 21), (45, 21)]:
         L.patch("vent", c, r)
@@ -675,31 +681,32 @@ def level3():
     for u in (2, 3, 4, 5):
         for v in (1, 2):
             chunk_light(L, u, v, 45)
-    chunk_light(L, 2, 0, 45); chunk_light(L, 3, 0, 45)
+    chunk_light(L, 3, 0, 45); chunk_light(L, 4, 0, 45)
 
     # Band: three hunters among asteroids and mines.
     L.enemy("enemy_hunter", 18, 56, 180)
-    L.enemy("enemy_hunter", 33, 52, 270)
+    L.enemy("enemy_hunter", 28, 53, 180)
     L.enemy("enemy_hunter", 40, 59, 135)
-    for c, r, sh in [(10, 52, 5), (15, 60, 2), (24, 55, 3), (29, 52, 5), (32, 60, 4),
+    for c, r, sh in [(10, 52, 5), (15, 60, 2), (21, 60, 3), (29, 52, 5), (32, 60, 4),
                      (38, 53, 5), (43, 52, 6), (16, 51, 7)]:
         L.ast(c, r, sh)
-    for c, r in [(25, 58), (36, 56), (44, 59)]:
+    L.rec("enemy_mine", px(25), px(58))
+    # Arsenal: a spy among stored mines, at the door the ship comes in by.
+    L.enemy("enemy_spy", 40, 45, 90)
+    for c, r in [(33, 41), (37, 44), (30, 42)]:
         L.rec("enemy_mine", px(c), px(r))
-    # Arsenal: spies among stored mines.
-    L.enemy("enemy_spy", 35, 42, 270)
-    L.enemy("enemy_spy", 31, 44, 0)
-    for c, r in [(33, 41), (37, 44), (42, 42), (30, 42), (44, 45)]:
-        L.rec("enemy_mine", px(c), px(r))
-    # Galleries: the garrison of drones, turrets in the walls.
-    for c, r in niches_up:
+    # Galleries: the garrison of drones; the upper one under two turrets
+    # set in its south wall.
+    for c, r in niches:
         L.rec("enemy_turret", C * c + 50, C * r + 50, "90")
-    for c, r in niches_down:
-        L.rec("enemy_turret", C * c + 50, C * r + 50, "270")
     for c, r, a in [(30, 35, 180), (24, 34, 0), (19, 36, 90), (23, 27, 0), (33, 26, 180), (43, 28, 90)]:
         L.enemy("enemy_drone", c, r, a)
-    # Hall: the boss, alone, facing the door.
-    L.enemy("enemy_boss", 31, 13, 315)
+    # Hall: the boss, alone, turned from the door: the fight starts once the
+    # ship is in the hall, with room to circle it.
+    L.enemy("enemy_boss", 38, 16, 90)
+    # Exit room: a turret over the pad, out of the passage's line until the
+    # ship is nearly through it.
+    L.rec("enemy_turret", C * 34, C * 3 + 25, "270")
     return L
 
 

@@ -110,6 +110,30 @@ Controls Pilot::Decide() {
         if (!left) break;
     }
     Vec goal = next_ < s_.route.size() ? s_.route[next_].at : p;
+    if (s_.retrace && !scrolling && next_ < s_.route.size()) {
+        if (closingOn_ != next_) closingOn_ = next_, closest_ = 1e9f, stalled_ = 0, backTo_ = SIZE_MAX;
+        const float d = Length(goal - p);
+        if (target) {
+            // A fight moves the ship as it must: judge the way on afresh after it.
+            closest_ = 1e9f;
+            stalled_ = 0;
+        } else if (d < closest_ - 20) {
+            closest_ = d;
+            stalled_ = 0;
+        } else if (d > 2 * s_.reach && backTo_ == SIZE_MAX &&
+                   ++stalled_ > static_cast<int>(std::lround(2 / starvane::FrameSeconds()))) {
+            for (size_t k = next_; k-- > 0 && k + 4 > next_;)
+                if (ClearLine(p, s_.route[k].at)) {
+                    backTo_ = k;
+                    break;
+                }
+            stalled_ = 0;
+        }
+        if (backTo_ != SIZE_MAX) {
+            goal = s_.route[backTo_].at;
+            if (Length(goal - p) < s_.reach) backTo_ = SIZE_MAX, closest_ = 1e9f;
+        }
+    }
     if (scrolling) {
         // Only so far ahead of the window, and never waiting at its bottom.
         // The exit is the one goal worth riding the top edge for.
@@ -130,8 +154,34 @@ Controls Pilot::Decide() {
         // Lead the target; the bullet carries the ship's own velocity.
         const float t = dist / s_.bulletSpeed;
         aim = e + (ev - v) * t;
-        in.fire = dist < s_.fireRange && ShipEnergy > s_.energyReserve;
-        if (dist < s_.fireRange) {
+        const bool boss = target->ClassName == "enemy_boss";
+        const float range = boss ? s_.sight : s_.fireRange;
+        in.fire = dist < range && ShipEnergy > s_.energyReserve && (!boss || ClearLine(p, e));
+        if (boss) {
+            const Vec out = (p - e) * (1 / dist);
+            const Vec side{-out.y, out.x};
+            // Round the boss one way; at a wall the other way, and not again
+            // at once, so that a corner does not hold the ship still.
+            if (--turnBackLeft_ <= 0 && Blocked(p, side * float(strafeSign_))) {
+                strafeSign_ = -strafeSign_;
+                turnBackLeft_ = static_cast<int>(std::lround(0.5 / starvane::FrameSeconds()));
+            }
+            // Backing off, never into a wall or a dead end: cornered, the ship
+            // could only take the boss's fire.
+            const bool backed = Blocked(p, out);
+            const float radial = dist < s_.bossRange - 60 ? (backed ? 0.0f : 150.0f)
+                                 : dist > s_.bossRange + 60 ? -100.0f : 0.0f;
+            desired = out * radial + side * (s_.bossStrafe * float(strafeSign_));
+            // Charging at the ship: out of its path at full speed, the way the
+            // ship already goes; backing away would keep it in line.
+            const float speed = Length(ev), closing = ev.x * out.x + ev.y * out.y;
+            if (closing > 200 && dist < s_.bossRange + 60) {
+                Vec across{-ev.y / speed, ev.x / speed};
+                if ((across.x * side.x + across.y * side.y) * float(strafeSign_) < 0) across = across * -1;
+                if (Blocked(p, across)) across = across * -1;
+                if (!Blocked(p, across)) desired = across * (s_.bossStrafe * 1.5f);
+            }
+        } else if (dist < s_.fireRange) {
             // Hold the distance and slide sideways: enemy shots fly at
             // where the ship was, not where it will be.
             const Vec out = (p - e) * (1 / dist);
@@ -188,7 +238,11 @@ Controls Pilot::Decide() {
 const Body *Pilot::Target(Vec p) {
     if (lastTarget_ >= 0) {
         const Body &b = World.Bodies[lastTarget_];
-        if (IsEnemy(b) && Length(Vec{b.X, b.Y} - p) < s_.fireRange && ClearLine(p, {b.X, b.Y})) return &b;
+        // The boss is followed round its hall, behind a pillar too: it is
+        // what the hall is for, and it fires from anywhere.
+        const bool boss = b.ClassName == "enemy_boss";
+        const float keep = boss ? 2 * s_.sight : s_.fireRange;
+        if (IsEnemy(b) && Length(Vec{b.X, b.Y} - p) < keep && (boss || ClearLine(p, {b.X, b.Y}))) return &b;
     }
     const Body *best = Nearest(p);
     lastTarget_ = best ? int(best - World.Bodies) : -1;

@@ -12,6 +12,7 @@
 //   EXPECT_TRUE(r.completed);
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -65,6 +66,17 @@ struct PilotSettings {
     float cruise = 170;
     float strafe = 150;
     float strafeSeconds = 0.9f;  // then the other way
+    // The boss aims where the ship is and turns slowly: circling it at a
+    // steady speed and distance, turning back only at a wall, keeps its
+    // shots behind the ship, where reversing every strafeSeconds would
+    // stop the ship in its line of fire.
+    float bossRange = 380;
+    float bossStrafe = 190;
+    // A fight may carry the ship off the route, through a door it came by,
+    // to a place from which the next waypoint lies behind a wall: with this,
+    // a ship that gains nothing on it for 2 s goes back to the latest
+    // waypoint in sight and on from there.
+    bool retrace = false;
     float shipRadius = 30;
     float reach = 40;  // a waypoint this near is passed
     // Keeps this far from asteroids and, when avoidMines, from mines (they go
@@ -103,8 +115,11 @@ private:
 
     PilotSettings s_;
     size_t next_ = 0;
-    int strafeSign_ = 1, strafeLeft_ = 0;
+    int strafeSign_ = 1, strafeLeft_ = 0, turnBackLeft_ = 0;
     int lastTarget_ = -1;
+    size_t closingOn_ = SIZE_MAX, backTo_ = SIZE_MAX;  // the waypoint watched; the one gone back to
+    float closest_ = 0;
+    int stalled_ = 0;
     bool fired_ = false;
 };
 

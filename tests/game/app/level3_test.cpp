@@ -1,7 +1,12 @@
 // Level 3 as shipped. The layout checks load the level and look at where
 // things stand: what a player can never see happen in a flight (a gate that
 // waits on something no bomb can hurt, a boss that can walk out of its
-// zone) is found here by geometry.
+// zone) is found here by geometry. The flights then win it with loadouts a
+// player can afford after levels 1 and 2, bought through the shop's menus
+// and flown by keys and mouse alone.
+//
+// STARVANE_SHOT_DIR=<folder> writes a picture of the screen at the moments
+// worth looking at (start, each gate, the boss fight, the exit).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,11 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "autopilot.h"
 #include "game/actors/gate.h"
 #include "game/actors/trigger.h"
 #include "game/combat/motion.h"
 #include "game/level/level_file.h"
 #include "game/level/level_loader.h"
+#include "game/progression/progress.h"
+#include "game/ui/game_state.h"
 #include "game/render/images.h"
 #include "game/sim/level_state.h"
 
@@ -241,8 +249,9 @@ TEST_F(Level3Layout, NothingStartsTouchingAWall) {
 }
 
 TEST_F(Level3Layout, EveryGateWaitsOnShipsEveryWeaponCanDestroy) {
-    ASSERT_FALSE(layout_.triggers.empty());
+    int waits = 0;
     for (const TriggerInfo &t : layout_.triggers) {
+        ++waits;
         SCOPED_TRACE(t.target + " waits on " + t.watch);
         ASSERT_EQ(t.comparison, 1) << "a gate opens when the last of them is gone";
         int inside = 0;
@@ -255,6 +264,7 @@ TEST_F(Level3Layout, EveryGateWaitsOnShipsEveryWeaponCanDestroy) {
         }
         EXPECT_GE(inside, t.threshold) << "the gate would open at once";
     }
+    EXPECT_EQ(waits, 3) << "each gate waits on ships";
 }
 
 TEST_F(Level3Layout, WhatAGateWaitsOnCannotLeaveItsZone) {
@@ -312,6 +322,133 @@ TEST_F(Level3Layout, ATurretIsOnScreenWheneverItCanHitTheShip) {
                              << first;
     }
     EXPECT_GT(turrets, 0);
+}
+
+// ------------------------------------------------------------------ flights --
+
+using autopilot::Waypoint;
+
+constexpr int kGate1 = 0, kGate2 = 1, kGate3 = 2;
+
+const std::vector<Waypoint> kRoute = {
+    {{250, 2800}},  {{700, 2710}},  {{1000, 2750}}, {{1300, 2800}}, {{1900, 2750}}, {{2000, 2480}, kGate1},
+    {{2000, 2380}}, {{2000, 2200}}, {{1650, 2080}}, {{1650, 1950}}, {{1650, 1780}}, {{950, 1780}},
+    {{950, 1550}},  {{950, 1380}},  {{2200, 1380}}, {{2200, 1250}, kGate2}, {{2200, 1100}},
+    {{1425, 410}, kGate3}, {{1425, 330}}, {{1450, 250}}, {{1650, 250}},
+};
+
+// The credits a player holds when level 3 starts: 350 to begin with, 675
+// from level 1 with the machine gun and 1,400 from level 2, less what was
+// bought before level 2. Rockets are counted at their full price, without
+// the machine gun's trade-in: the least such a player can hold.
+constexpr int kMoneyShieldBought = 350 + 675 - 200 + 1400;         // the standard shield
+constexpr int kMoneyRocketsBought = 350 + 675 - 600 - 200 + 1400;  // rockets and the standard shield
+
+struct Flight {
+    const char *name;
+    std::string progress;        // the stored progress the game starts from
+    autopilot::Loadout loadout;  // what the shop fits before the mission
+    int moneyLeft;               // after the shop, each fitted item traded in
+    float bulletSpeed;
+    int minCredits, maxCredits;
+    bool paced;  // the reference flight: held to the level's pacing
+};
+
+std::string Progress(int money, int weapon) {
+    return "[Progress]\nLevel=3\nMoney=" + std::to_string(money) + "\n[Inventory]\nWeapon=" +
+           std::to_string(weapon) + "\nShield=1\n";
+}
+
+std::string ShotName(const char *flight, const std::string &moment) {
+    return std::string("level3-") + flight + "-" + moment;
+}
+
+void Report(const Flight &f, const autopilot::MissionRecord &r, bool details) {
+    std::printf("level 3, %s: %d frames (%.2f s of play), %d credits earned, %d in hand, hull %.1f of %.0f left; "
+                "an enemy on screen %.0f%% of the time, the longest stretch without one %.1f s\n",
+                f.name, r.frames, r.seconds, r.credits, int(r.moneyAtEnd), double(r.hull), double(r.maxHull),
+                100 * r.enemyShare, r.longestEmptySeconds);
+    if (!details) return;
+    for (const auto &l : r.losses)
+        std::printf("  %.1f s: %s at (%.0f, %.0f) gone\n", l.at, l.className.c_str(), double(l.x), double(l.y));
+    for (const auto &e : r.emptyStretches)
+        std::printf("  nothing on screen from %.1f s for %.1f s, the ship at y %.0f\n", e.start, e.seconds,
+                    double(e.shipY));
+    for (const auto &c : r.contacts)
+        std::printf("  %s at (%.0f, %.0f): seen %.1f s, first shot near %.1f s\n", c.className.c_str(), double(c.x),
+                    double(c.y), c.seen, c.shotNear);
+}
+
+void Fly(const Flight &f) {
+    const autopilot::TempConfig config(f.progress);
+    autopilot::MissionPlan plan;
+    plan.gameDir = GAME_DIR;
+    plan.loadout = f.loadout;
+    plan.pilot.route = kRoute;
+    plan.pilot.bulletSpeed = f.bulletSpeed;
+    plan.pilot.avoidMines = true;
+    plan.pilot.retrace = true;
+    plan.frameBudget = 9000;
+    bool gateShot[3] = {false, false, false}, bossShot = false;
+    int bossSeen = -1;
+    plan.onPlay = [&](int frame, const autopilot::Pilot &, const autopilot::MissionRecord &r) {
+        if (frame == r.startFrame + 30) autopilot::SaveScreen(ShotName(f.name, "1-start"));
+        const Body &ship = World.Bodies[World.PlayerBody];
+        // Each gate from its waypoint, as the ship comes up to it shut.
+        for (const Waypoint &w : kRoute)
+            if (w.waitForGate >= 0 && !gateShot[w.waitForGate] &&
+                std::hypot(w.at.x - ship.X, w.at.y - ship.Y) < 150)
+                gateShot[w.waitForGate] = autopilot::SaveScreen(
+                    ShotName(f.name, std::to_string(w.waitForGate + 2) + "-gate" + std::to_string(w.waitForGate + 1)));
+        // The boss fight under way, a few seconds after the boss came into view.
+        if (bossSeen < 0)
+            for (const Body &b : World.Bodies)
+                if (autopilot::IsEnemy(b) && b.ClassName == "enemy_boss" && autopilot::OnScreen(b)) bossSeen = frame;
+        if (!bossShot && bossSeen >= 0 && frame >= bossSeen + 150)
+            bossShot = autopilot::SaveScreen(ShotName(f.name, "5-boss"));
+    };
+    plan.onEnd = [&](int, const autopilot::MissionRecord &r) {
+        autopilot::SaveScreen(ShotName(f.name, r.completed ? "6-exit" : "6-destroyed"));
+    };
+    const autopilot::MissionRecord r = autopilot::FlyMission(plan);
+
+    ASSERT_TRUE(r.started) << "the mission never started: " << r.shopError;
+    EXPECT_EQ(r.fitted.weapon, f.loadout.weapon) << "the shop did not fit the weapon";
+    EXPECT_EQ(r.fitted.shield, f.loadout.shield) << "the shop did not fit the shield";
+    EXPECT_EQ(r.fitted.engine, f.loadout.engine) << "the shop did not fit the engine";
+    EXPECT_EQ(r.fitted.generator, f.loadout.generator) << "the shop did not fit the generator";
+    EXPECT_EQ(r.moneyAtStart, f.moneyLeft) << "the shop took the wrong price";
+    EXPECT_FALSE(r.destroyed) << "the ship was destroyed after " << r.seconds << " s, waypoint " << r.waypoints
+                              << " of " << r.routeSize;
+    EXPECT_TRUE(r.completed) << "the exit was not reached in " << plan.frameBudget << " frames; waypoints passed "
+                             << r.waypoints << " of " << r.routeSize;
+    if (r.completed) {
+        EXPECT_GE(r.credits, f.minCredits);
+        EXPECT_LE(r.credits, f.maxCredits);
+        EXPECT_EQ(r.moneyAtEnd, r.moneyAtStart + r.credits);
+        EXPECT_EQ(CurrentState, GameState::EndOfDemo) << "the last level ends the demo";
+        EXPECT_LE(r.longestEmptySeconds, 8) << "a long stretch with nothing on screen";
+    }
+    if (f.paced && r.completed) {
+        EXPECT_LE(r.seconds, 130) << "the run drags";
+        EXPECT_GE(r.enemyShare, 0.5) << "nothing to do half the time";
+    }
+    Report(f, r, testing::Test::HasFailure());
+}
+
+// The reference: the machine gun kept, the standard shield fitted before
+// level 2, and the impulse engine with the fusion reactor that feeds it
+// bought now. Held to the level's pacing.
+TEST(Level3, TheMachineGunWithAnImpulseEngineAndAReactorWins) {
+    Fly({"machine-gun", Progress(kMoneyShieldBought, 0), {0, 0, 1, 1, 1}, kMoneyShieldBought + 150 - 600 + 100 - 500,
+         1200, 1400, 2400, true});
+}
+
+// Rockets bought before level 2, the plasma shield now: they kill faster,
+// from farther, and leave the mines' reward.
+TEST(Level3, RocketsWithAPlasmaShieldWin) {
+    Fly({"rockets", Progress(kMoneyRocketsBought, 2), {0, 2, 2, 0, 0}, kMoneyRocketsBought + 200 - 500, 600, 1200, 2200,
+         false});
 }
 
 }  // namespace

@@ -23,9 +23,8 @@ namespace {
 
 using namespace world_test;
 
-// Levels held to these rules. Level 3 still starts an asteroid in rock and
-// waits on turrets; it joins this list when mended.
-const char *const kLevels[] = {"1.smf", "2.smf"};
+// Every shipped level is held to these rules.
+const char *const kLevels[] = {"1.smf", "2.smf", "3.smf"};
 
 std::string ReadLevel(const std::string &name) {
     const std::string path = std::string(STARVANE_LEVELS_DIR) + "/" + name;
