@@ -242,7 +242,9 @@ const Body *Pilot::Target(Vec p) {
         // what the hall is for, and it fires from anywhere.
         const bool boss = b.ClassName == "enemy_boss";
         const float keep = boss ? 2 * s_.sight : s_.fireRange;
-        if (IsEnemy(b) && Length(Vec{b.X, b.Y} - p) < keep && (boss || ClearLine(p, {b.X, b.Y}))) return &b;
+        if (IsEnemy(b) && !(s_.bombs && b.BlastProof) && Length(Vec{b.X, b.Y} - p) < keep &&
+            (boss || ClearLine(p, {b.X, b.Y})))
+            return &b;
     }
     const Body *best = Nearest(p);
     lastTarget_ = best ? int(best - World.Bodies) : -1;
@@ -254,6 +256,8 @@ const Body *Pilot::Nearest(Vec p) const {
     float bestDist = 1e9f;
     for (const Body &b : World.Bodies) {
         if (!IsEnemy(b)) continue;
+        // A bomber learns soon enough what its blasts leave standing.
+        if (s_.bombs && b.BlastProof) continue;
         // A scrolling window shows only itself: nothing beyond it is seen.
         if (InScrollMode() && !OnScreen(b)) continue;
         const Vec e{b.X, b.Y};

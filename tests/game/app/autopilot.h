@@ -59,6 +59,7 @@ struct Waypoint {
 struct PilotSettings {
     std::vector<Waypoint> route;
     float bulletSpeed = 1200;  // the fitted weapon's (the machine gun's by default)
+    bool bombs = false;        // the fitted weapon's shots are bombs: what blasts cannot hurt is left alone
     float sight = 550;         // about what the screen shows around the ship
     float fireRange = 420;     // an enemy this near is fought: the advance stops
     float backOffRange = 280;  // and this near makes the ship back away

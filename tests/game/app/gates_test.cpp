@@ -10,6 +10,7 @@
 
 #include "autopilot.h"
 #include "game/progression/catalogue.h"
+#include "game/sim/level_state.h"
 #include "routes.h"
 
 using namespace starvane;
@@ -29,6 +30,7 @@ const GateRoute kRoutes[] = {
     {"level1", 1, routes::Level1, {routes::kLevel1Door}},
     {"level2_right", 2, routes::Level2RightHalf, {routes::kLevel2RightHalf}},
     {"level2_left", 2, routes::Level2LeftHalf, {routes::kLevel2LeftHalf}},
+    {"level3", 3, routes::Level3, {routes::kLevel3Gate1, routes::kLevel3Gate2, routes::kLevel3Gate3}},
 };
 
 constexpr int kWeapons = 5;
@@ -58,7 +60,8 @@ TEST_P(EveryWeapon, OpensEveryGate) {
     plan.loadout = best;
     plan.pilot.route = level.route();
     plan.pilot.avoidMines = true;
-    plan.frameBudget = 9000;
+    plan.pilot.retrace = true;  // a fight may leave the ship behind a wall
+    plan.frameBudget = 12000;
     int gates = -1;
     std::vector<double> openedAt;
     const std::string weaponName = weapons[weapon].name;
@@ -68,13 +71,25 @@ TEST_P(EveryWeapon, OpensEveryGate) {
             while (autopilot::Gate(gates)) ++gates;
             openedAt.assign(size_t(gates), -1);
         }
-        if (r.frames % 25 == 0 && r.frames > 1100 && r.frames < 1900) autopilot::SaveScreen("dbg-" + std::to_string(r.frames / 25));
         for (int n = 0; n < gates; ++n)
             if (openedAt[size_t(n)] < 0 && autopilot::GateOpen(n)) openedAt[size_t(n)] = r.seconds;
     };
     // The pilot aims ahead of a target by the fitted weapon's shot speed.
     plan.pilot.bulletSpeed = weapons[weapon].speed;
+    plan.pilot.bombs = weapons[weapon].isBomb;
+    std::string left;  // the enemies still there at the end
+    const auto listLeft = [&] {
+        left.clear();
+        for (const Body &b : World.Bodies) {
+            if (!autopilot::IsEnemy(b)) continue;
+            char at[96];
+            std::snprintf(at, sizeof at, " %s (%.0f, %.0f)", b.ClassName.c_str(), double(b.X), double(b.Y));
+            left += at;
+        }
+    };
+    plan.onEnd = [&](int, const autopilot::MissionRecord &) { listLeft(); };
     const autopilot::MissionRecord r = autopilot::FlyMission(plan);
+    if (!r.completed && !r.destroyed) listLeft();  // the frame budget ran out
 
     ASSERT_TRUE(r.started) << r.shopError;
     EXPECT_EQ(r.fitted.weapon, weapon);
@@ -85,7 +100,7 @@ TEST_P(EveryWeapon, OpensEveryGate) {
         EXPECT_GE(openedAt[size_t(n)], 0) << "gate " << n << " never opened; the flight "
                                           << (r.completed ? "ended at the exit" : r.destroyed ? "ended destroyed" : "ran out")
                                           << " after " << r.seconds << " s at waypoint " << r.waypoints << " of "
-                                          << r.routeSize;
+                                          << r.routeSize << "; left:" << left;
         char at[32];
         std::snprintf(at, sizeof at, " %.1f s", openedAt[size_t(n)]);
         opened += at;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "autopilot.h"
+#include "routes.h"
 #include "game/actors/gate.h"
 #include "game/actors/trigger.h"
 #include "game/combat/motion.h"
@@ -328,21 +329,12 @@ TEST_F(Level3Layout, ATurretIsOnScreenWheneverItCanHitTheShip) {
 
 using autopilot::Waypoint;
 
-constexpr int kGate1 = 0, kGate2 = 1, kGate3 = 2;
-
-const std::vector<Waypoint> kRoute = {
-    {{250, 2800}},  {{700, 2710}},  {{1000, 2750}}, {{1300, 2800}}, {{1900, 2750}}, {{2000, 2480}, kGate1},
-    {{2000, 2380}}, {{2000, 2200}}, {{1650, 2080}}, {{1650, 1950}}, {{1650, 1780}}, {{950, 1780}},
-    {{950, 1550}},  {{950, 1380}},  {{2200, 1380}}, {{2200, 1250}, kGate2}, {{2200, 1100}},
-    {{1425, 410}, kGate3}, {{1425, 330}}, {{1450, 250}}, {{1650, 250}},
-};
-
-// The credits a player holds when level 3 starts: 350 to begin with, 675
+// The credits a player holds when level 3 starts: 350 to begin with, 700
 // from level 1 with the machine gun and 1,400 from level 2, less what was
 // bought before level 2. Rockets are counted at their full price, without
 // the machine gun's trade-in: the least such a player can hold.
-constexpr int kMoneyShieldBought = 350 + 675 - 200 + 1400;         // the standard shield
-constexpr int kMoneyRocketsBought = 350 + 675 - 600 - 200 + 1400;  // rockets and the standard shield
+constexpr int kMoneyShieldBought = 350 + 700 - 200 + 1400;         // the standard shield
+constexpr int kMoneyRocketsBought = 350 + 700 - 600 - 200 + 1400;  // rockets and the standard shield
 
 struct Flight {
     const char *name;
@@ -384,7 +376,7 @@ void Fly(const Flight &f) {
     autopilot::MissionPlan plan;
     plan.gameDir = GAME_DIR;
     plan.loadout = f.loadout;
-    plan.pilot.route = kRoute;
+    plan.pilot.route = routes::Level3();
     plan.pilot.bulletSpeed = f.bulletSpeed;
     plan.pilot.avoidMines = true;
     plan.pilot.retrace = true;
@@ -395,7 +387,7 @@ void Fly(const Flight &f) {
         if (frame == r.startFrame + 30) autopilot::SaveScreen(ShotName(f.name, "1-start"));
         const Body &ship = World.Bodies[World.PlayerBody];
         // Each gate from its waypoint, as the ship comes up to it shut.
-        for (const Waypoint &w : kRoute)
+        for (const Waypoint &w : routes::Level3())
             if (w.waitForGate >= 0 && !gateShot[w.waitForGate] &&
                 std::hypot(w.at.x - ship.X, w.at.y - ship.Y) < 150)
                 gateShot[w.waitForGate] = autopilot::SaveScreen(

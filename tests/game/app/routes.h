@@ -19,4 +19,8 @@ const std::vector<autopilot::Waypoint> &Level2();
 const std::vector<autopilot::Waypoint> &Level2LeftHalf();
 const std::vector<autopilot::Waypoint> &Level2RightHalf();
 
+// Level 3: the band's gate, the arsenal's and the hall's.
+constexpr int kLevel3Gate1 = 0, kLevel3Gate2 = 1, kLevel3Gate3 = 2;
+const std::vector<autopilot::Waypoint> &Level3();
+
 }  // namespace routes
