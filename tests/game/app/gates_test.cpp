@@ -105,8 +105,9 @@ TEST_P(EveryWeapon, OpensEveryGate) {
         std::snprintf(at, sizeof at, " %.1f s", openedAt[size_t(n)]);
         opened += at;
     }
-    std::printf("%s, %s: gates open at%s; %s after %.1f s\n", level.name, weaponName.c_str(), opened.c_str(),
-                r.completed ? "the exit reached" : r.destroyed ? "destroyed" : "not finished", r.seconds);
+    std::printf("%s, %s: gates open at%s; %s after %.1f s, %d credits\n", level.name, weaponName.c_str(),
+                opened.c_str(), r.completed ? "the exit reached" : r.destroyed ? "destroyed" : "not finished", r.seconds,
+                r.credits);
 }
 
 std::vector<GateCase> AllCases() {
