@@ -247,6 +247,9 @@ run term
 //   finish NAME          closes $win as a window manager would, status in $DIR/NAME.status
 const char kXvfbHelpers[] = R"sh(
 set -u
+# A script that gives up early must not leave a program running on after
+# its X server has gone.
+trap 'for p in $(jobs -p); do kill -KILL $p 2>/dev/null; done' EXIT
 wait_window() { # PATTERN
   win=""
   for i in $(seq 1 300); do
