@@ -257,6 +257,9 @@ bool OpenWindow(int w, int h, const std::string &caption, std::string *error) {
         g_renderer = nullptr;
         SDL_DestroyWindow(g_window);
         g_window = nullptr;
+        // Else SDL may back the window's surface with a texture of its own
+        // renderer: the software OpenGL this path is chosen to avoid.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!makeWindow()) return fail("cannot create the window");
     }
     if (g_renderer) {
