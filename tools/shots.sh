@@ -66,7 +66,7 @@ view() { # name, level, x, y
 view drones 1 1725 2000
 view asteroids 1 1450 600
 view turrets 3 1375 1475
-view boss 3 1575 880
+view boss 3 1650 900
 # A fight: the golden replay of level 1, three drones firing back.
 golden=$(cd "$(dirname "$0")/.." && pwd)/tests/game/app/golden
 cfg="$tmp/config-fight"
