@@ -23,7 +23,9 @@ XDG_CONFIG_HOME="$WORK/config" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/out
 pid=$!
 win=""
 for i in $(seq 1 100); do
-  win=$(xdotool search --name '^[0-9]+$|^Form1$' 2>/dev/null | head -n 1)
+  # A count of frames in the caption: the window the game settled on (it
+  # may open one and make it again for the way it presents).
+  win=$(xdotool search --name '^[1-9][0-9]*$' 2>/dev/null | head -n 1)
   [ -n "$win" ] && break
   sleep 0.1
 done
