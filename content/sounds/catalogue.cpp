@@ -19,8 +19,8 @@ Layer Thump(float at, float len, float from, float gain) {
 
 }  // namespace
 
-const std::vector<SoundSpec> &Catalogue() {
-    static const std::vector<SoundSpec> rows = {
+const std::vector<SoundRecipe> &Catalogue() {
+    static const std::vector<SoundRecipe> rows = {
         // Weapons of the ship.
         {"Sounds/MachineGun.wav", 11, 0.10f, Once, 0.80f,
          {Tone(Noise, 30000, 8000).Fall(3).Low(6000, 700), Thump(0, 0.07f, 240, 0.9f),

@@ -49,16 +49,16 @@ int main(int argc, char **argv) {
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::pair<std::string, sounds::Wav>> made;
-    for (const sounds::SoundSpec &spec : sounds::Catalogue()) {
+    for (const sounds::SoundRecipe &recipe : sounds::Catalogue()) {
         std::vector<float> samples;
         std::string error;
-        if (!sounds::Render(spec, samples, &error)) {
+        if (!sounds::Render(recipe, samples, &error)) {
             std::fprintf(stderr, "starvane-sounds: %s\n", error.c_str());
             return 1;
         }
         sounds::Wav wav;
         wav.samples = sounds::ToPcm(samples);
-        made.emplace_back(spec.file, std::move(wav));
+        made.emplace_back(recipe.file, std::move(wav));
     }
     if (!out.empty()) {
         for (const auto &[file, wav] : made) {

@@ -84,15 +84,15 @@ bool CheckLayer(const Layer &l, std::string &why) {
 }
 
 // Adds one layer into out, wrapping round the period for a loop.
-void AddLayer(const SoundSpec &spec, const Layer &l, uint32_t seed, std::vector<double> &out) {
+void AddLayer(const SoundRecipe &recipe, const Layer &l, uint32_t seed, std::vector<double> &out) {
     const size_t period = out.size();
     const size_t first = size_t(std::llround(double(l.start) * kRate));
     const bool whole = l.length <= 0;
     size_t count;
     if (!whole) count = size_t(std::llround(double(l.length) * kRate));
-    else if (spec.loop) count = period + size_t(std::llround(kLoopSeam * kRate));
+    else if (recipe.loop) count = period + size_t(std::llround(kLoopSeam * kRate));
     else count = first < period ? period - first : 0;
-    if (count == 0 || (!spec.loop && first >= period)) return;
+    if (count == 0 || (!recipe.loop && first >= period)) return;
 
     const size_t seam = size_t(std::llround(kLoopSeam * kRate));
     const size_t attack = std::min(count, size_t(std::llround(double(l.attack) * kRate)));
@@ -103,7 +103,7 @@ void AddLayer(const SoundSpec &spec, const Layer &l, uint32_t seed, std::vector<
     float held = noise.Next();
     for (size_t i = 0; i < count; ++i) {
         const size_t at = first + i;
-        if (!spec.loop && at >= period) break;
+        if (!recipe.loop && at >= period) break;
         const double t = double(i) / double(count);
         const double seconds = double(i) / kRate;
         double f = Sweep(l.f0, l.f1, t);
@@ -122,7 +122,7 @@ void AddLayer(const SoundSpec &spec, const Layer &l, uint32_t seed, std::vector<
         else if (l.fall == 0) env = 1;
         else env = std::pow(1 - double(i - attack) / double(count - attack), double(l.fall));
         if (l.fall == 0 && !whole && i + tail > count) env *= double(count - i) / double(tail);
-        if (spec.loop && whole) {
+        if (recipe.loop && whole) {
             // Faded in over the seam at the start and out over the seam past the period.
             if (i < seam) env *= double(i) / double(seam);
             else if (i >= period) env *= 1 - double(i - period) / double(seam);
@@ -137,26 +137,26 @@ void AddLayer(const SoundSpec &spec, const Layer &l, uint32_t seed, std::vector<
 
 }  // namespace
 
-bool Render(const SoundSpec &spec, std::vector<float> &out, std::string *error) {
+bool Render(const SoundRecipe &recipe, std::vector<float> &out, std::string *error) {
     out.clear();
     auto fail = [&](const std::string &why) {
-        if (error) *error = spec.file + ": " + why;
+        if (error) *error = recipe.file + ": " + why;
         return false;
     };
-    if (!Finite(spec.length) || spec.length <= 0 || spec.length > 10) return fail("length must be above 0 and at most 10 s");
-    if (!Finite(spec.peak) || spec.peak <= 0 || spec.peak > 1) return fail("peak must be above 0 and at most 1");
-    if (spec.layers.empty()) return fail("no layers");
-    std::vector<double> mix(size_t(std::llround(double(spec.length) * kRate)), 0.0);
-    if (spec.loop && mix.size() < size_t(2 * kLoopSeam * kRate)) return fail("a loop must be longer than its seam");
-    for (size_t i = 0; i < spec.layers.size(); ++i) {
+    if (!Finite(recipe.length) || recipe.length <= 0 || recipe.length > 10) return fail("length must be above 0 and at most 10 s");
+    if (!Finite(recipe.peak) || recipe.peak <= 0 || recipe.peak > 1) return fail("peak must be above 0 and at most 1");
+    if (recipe.layers.empty()) return fail("no layers");
+    std::vector<double> mix(size_t(std::llround(double(recipe.length) * kRate)), 0.0);
+    if (recipe.loop && mix.size() < size_t(2 * kLoopSeam * kRate)) return fail("a loop must be longer than its seam");
+    for (size_t i = 0; i < recipe.layers.size(); ++i) {
         std::string why;
-        if (!CheckLayer(spec.layers[i], why)) return fail("layer " + std::to_string(i + 1) + ": " + why);
-        AddLayer(spec, spec.layers[i], spec.seed * 2654435761u + uint32_t(i) * 40503u + 1u, mix);
+        if (!CheckLayer(recipe.layers[i], why)) return fail("layer " + std::to_string(i + 1) + ": " + why);
+        AddLayer(recipe, recipe.layers[i], recipe.seed * 2654435761u + uint32_t(i) * 40503u + 1u, mix);
     }
     double peak = 0;
     for (double v : mix) peak = std::max(peak, std::fabs(v));
     if (!(peak > 1e-6)) return fail("it is silent");
-    const double scale = spec.peak / peak;
+    const double scale = recipe.peak / peak;
     out.resize(mix.size());
     for (size_t i = 0; i < mix.size(); ++i) out[i] = float(mix[i] * scale);
     return true;

@@ -57,7 +57,7 @@ inline Layer Tone(Wave wave, float from, float to) {
     return l;
 }
 
-struct SoundSpec {
+struct SoundRecipe {
     std::string file;  // game path, "Sounds/..."
     uint32_t seed = 1;
     float length = 0.1f;  // seconds; a loop's period
@@ -67,11 +67,11 @@ struct SoundSpec {
 };
 
 // Every sound the game plays, one row each.
-const std::vector<SoundSpec> &Catalogue();
+const std::vector<SoundRecipe> &Catalogue();
 
-// Samples in [-1, 1], normalised to the spec's peak. False with a reason for
-// a spec that cannot be rendered (no length, silence, a bad layer).
-bool Render(const SoundSpec &spec, std::vector<float> &out, std::string *error);
+// Samples in [-1, 1], normalised to the recipe's peak. False with a reason for
+// a recipe that cannot be rendered (no length, silence, a bad layer).
+bool Render(const SoundRecipe &recipe, std::vector<float> &out, std::string *error);
 std::vector<int16_t> ToPcm(const std::vector<float> &samples);  // nearest, halves to even
 
 // 16-bit PCM WAV. Reading accepts mono or stereo 16-bit PCM and refuses

@@ -35,33 +35,33 @@ float LargestStep(const std::vector<float> &s, bool acrossSeam) {
 }
 
 TEST(SoundCatalogue, EveryRowRendersDeterministicallyToItsPeakWithoutClipping) {
-    for (const SoundSpec &spec : Catalogue()) {
-        SCOPED_TRACE(spec.file);
+    for (const SoundRecipe &recipe : Catalogue()) {
+        SCOPED_TRACE(recipe.file);
         std::vector<float> a, b;
         std::string error;
-        ASSERT_TRUE(Render(spec, a, &error)) << error;
-        ASSERT_TRUE(Render(spec, b, &error)) << error;
+        ASSERT_TRUE(Render(recipe, a, &error)) << error;
+        ASSERT_TRUE(Render(recipe, b, &error)) << error;
         EXPECT_EQ(a, b);
-        EXPECT_EQ(a.size(), size_t(std::lround(double(spec.length) * kRate)));
-        EXPECT_NEAR(Peak(a), spec.peak, 1e-5);
+        EXPECT_EQ(a.size(), size_t(std::lround(double(recipe.length) * kRate)));
+        EXPECT_NEAR(Peak(a), recipe.peak, 1e-5);
         Wav wav;
         wav.samples = ToPcm(a);
         EXPECT_EQ(FullScaleSamples(wav), 0u);
         // A sound that stops ends quietly instead of with a click.
-        if (!spec.loop) {
-            EXPECT_LT(std::fabs(a.back()), 0.05f * spec.peak);
+        if (!recipe.loop) {
+            EXPECT_LT(std::fabs(a.back()), 0.05f * recipe.peak);
         }
     }
 }
 
 TEST(SoundCatalogue, LoopsJoinTheirEndToTheirStartWithoutAStep) {
     int loops = 0;
-    for (const SoundSpec &spec : Catalogue()) {
-        if (!spec.loop) continue;
+    for (const SoundRecipe &recipe : Catalogue()) {
+        if (!recipe.loop) continue;
         ++loops;
-        SCOPED_TRACE(spec.file);
+        SCOPED_TRACE(recipe.file);
         std::vector<float> s;
-        ASSERT_TRUE(Render(spec, s, nullptr));
+        ASSERT_TRUE(Render(recipe, s, nullptr));
         EXPECT_LE(LargestStep(s, true), LargestStep(s, false));
     }
     EXPECT_EQ(loops, 3);
@@ -69,7 +69,7 @@ TEST(SoundCatalogue, LoopsJoinTheirEndToTheirStartWithoutAStep) {
 
 TEST(SoundCatalogue, TheGameNamesExactlyTheSoundsTheGeneratorMakes) {
     std::set<std::string> made;
-    for (const SoundSpec &spec : Catalogue()) EXPECT_TRUE(made.insert(spec.file).second) << "twice: " << spec.file;
+    for (const SoundRecipe &recipe : Catalogue()) EXPECT_TRUE(made.insert(recipe.file).second) << "twice: " << recipe.file;
     std::set<std::string> named;
     for (int s = 1; s < int(starvane::Sound::Count); ++s) {
         const char *file = starvane::SoundFile(starvane::Sound(s));
@@ -79,11 +79,11 @@ TEST(SoundCatalogue, TheGameNamesExactlyTheSoundsTheGeneratorMakes) {
     for (int l = 0; l < int(starvane::Loop::Count); ++l) named.insert(starvane::LoopFile(starvane::Loop(l)));
     EXPECT_EQ(named, made);
     // And a loop of the game is a loop of the generator.
-    for (const SoundSpec &spec : Catalogue()) {
+    for (const SoundRecipe &recipe : Catalogue()) {
         bool gameLoop = false;
         for (int l = 0; l < int(starvane::Loop::Count); ++l)
-            gameLoop = gameLoop || spec.file == starvane::LoopFile(starvane::Loop(l));
-        EXPECT_EQ(spec.loop, gameLoop) << spec.file;
+            gameLoop = gameLoop || recipe.file == starvane::LoopFile(starvane::Loop(l));
+        EXPECT_EQ(recipe.loop, gameLoop) << recipe.file;
     }
 }
 
@@ -91,7 +91,7 @@ TEST(SoundRender, RefusesRowsThatCannotMakeASound) {
     const Layer tone = Tone(Wave::Sine, 440, 440);
     const struct {
         const char *why;
-        SoundSpec spec;
+        SoundRecipe recipe;
         const char *message;
     } cases[] = {
         {"no layers", {"a.wav", 1, 0.1f, false, 0.8f, {}}, "no layers"},
@@ -108,7 +108,7 @@ TEST(SoundRender, RefusesRowsThatCannotMakeASound) {
     for (const auto &c : cases) {
         std::vector<float> out{1, 2, 3};
         std::string error;
-        EXPECT_FALSE(Render(c.spec, out, &error)) << c.why;
+        EXPECT_FALSE(Render(c.recipe, out, &error)) << c.why;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.why << ": " << error;
         EXPECT_NE(error.find("a.wav"), std::string::npos) << c.why;
         EXPECT_TRUE(out.empty()) << c.why;
