@@ -24,14 +24,17 @@ std::string g_programFolder;
 bool g_keepWindow = false;
 std::optional<bool> g_capChoice;
 
-void ReadWindowSettings() {
-    if (!g_keepWindow) return;
-    const std::string path = platform::SettingsPath();
+platform::Settings ReadSettingsFile(const std::string &path) {
     platform::Settings settings;
     std::string error;
     if (!platform::LoadSettings(path, settings, &error))
         platform::Fatal("cannot read the settings '" + path + "': " + error);
-    platform::WindowMode mode = WindowModeFrom(settings);
+    return settings;
+}
+
+void ReadWindowSettings() {
+    if (!g_keepWindow) return;
+    platform::WindowMode mode = WindowModeFrom(ReadSettingsFile(platform::SettingsPath()));
     if (g_capChoice) mode.cap = *g_capChoice;
     platform::SetWindowMode(mode);
 }
@@ -40,10 +43,8 @@ void ReadWindowSettings() {
 void WriteWindowSettings() {
     if (!g_keepWindow) return;
     const std::string path = platform::SettingsPath();
-    platform::Settings settings;
+    platform::Settings settings = ReadSettingsFile(path);
     std::string error;
-    if (!platform::LoadSettings(path, settings, &error))
-        platform::Fatal("cannot read the settings '" + path + "': " + error);
     PutWindowMode(settings, platform::CurrentWindowMode());
     if (!platform::SaveSettings(path, settings, &error))
         platform::Fatal("cannot write the settings '" + path + "': " + error);
