@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -612,6 +613,22 @@ bool SaveScreen(const std::string &name) {
     std::filesystem::create_directories(dir);
     const std::string file = (std::filesystem::path(dir) / (name + ".png")).string();
     return platform::SavePng(file, opaque.data(), BackBuffer.Width(), BackBuffer.Height(), &error);
+}
+
+void PrintRecord(const std::string &title, const MissionRecord &r, bool details) {
+    std::printf("%s: %d frames (%.2f s of play), %d credits earned, %d in hand, hull %.1f of %.0f left; "
+                "an enemy on screen %.0f%% of the time, the longest stretch without one %.1f s\n",
+                title.c_str(), r.frames, r.seconds, r.credits, int(r.moneyAtEnd), double(r.hull), double(r.maxHull),
+                100 * r.enemyShare, r.longestEmptySeconds);
+    if (!details) return;
+    for (const auto &l : r.losses)
+        std::printf("  %.1f s: %s at (%.0f, %.0f) gone\n", l.at, l.className.c_str(), double(l.x), double(l.y));
+    for (const auto &e : r.emptyStretches)
+        std::printf("  nothing on screen from %.1f s for %.1f s, the ship at y %.0f\n", e.start, e.seconds,
+                    double(e.shipY));
+    for (const auto &c : r.contacts)
+        std::printf("  %s at (%.0f, %.0f): seen %.1f s, first shot near %.1f s\n", c.className.c_str(), double(c.x),
+                    double(c.y), c.seen, c.shotNear);
 }
 
 }  // namespace autopilot

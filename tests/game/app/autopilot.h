@@ -270,6 +270,11 @@ private:
     std::string dir_;
 };
 
+// The flight's figures on one line, "TITLE: ..."; with details (after a
+// failure, say) also the enemies lost, the empty stretches and when each enemy
+// was first seen and first shot near the ship.
+void PrintRecord(const std::string &title, const MissionRecord &r, bool details);
+
 // With STARVANE_SHOT_DIR=<folder>, writes the screen as it stands to
 // <folder>/<name>.png; returns false only when writing fails.
 bool SaveScreen(const std::string &name);

@@ -46,18 +46,6 @@ struct Flight {
     bool paced;  // the reference flight: held to the level's pacing and pay
 };
 
-void Report(const Flight &f, const autopilot::MissionRecord &r, bool details) {
-    std::printf("level 1, %s: %d frames (%.2f s of play), %d credits earned, hull %.1f of %.0f left; "
-                "an enemy on screen %.0f%% of the time, the longest stretch without one %.1f s\n",
-                f.name, r.frames, r.seconds, r.credits, double(r.hull), double(r.maxHull), 100 * r.enemyShare,
-                r.longestEmptySeconds);
-    if (!details) return;
-    for (const auto &l : r.losses)
-        std::printf("  %.1f s: %s at (%.0f, %.0f) gone\n", l.at, l.className.c_str(), double(l.x), double(l.y));
-    for (const auto &e : r.emptyStretches)
-        std::printf("  nothing on screen from %.1f s for %.1f s, the ship at y %.0f\n", e.start, e.seconds,
-                    double(e.shipY));
-}
 
 std::string ShotName(const Flight &f, const char *moment) {
     return std::string("level1-") + f.name + "-" + moment;
@@ -110,7 +98,7 @@ void Fly(const Flight &f) {
         EXPECT_GE(r.enemyShare, 0.5) << "nothing to do half the time";
         EXPECT_LE(r.longestEmptySeconds, 8) << "a long stretch with nothing on screen";
     }
-    Report(f, r, testing::Test::HasFailure());
+    autopilot::PrintRecord(std::string("level 1, ") + f.name, r, testing::Test::HasFailure());
 }
 
 // The reference: a new player's ship at 50 frames a second.

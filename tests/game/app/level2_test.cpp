@@ -35,18 +35,6 @@ struct Flight {
 
 std::string ShotName(const char *flight, const char *moment) { return std::string("level2-") + flight + "-" + moment; }
 
-void Report(const Flight &f, const autopilot::MissionRecord &r, bool details) {
-    std::printf("level 2, %s: %d frames (%.2f s of play), %d credits earned, %d in hand, hull %.1f of %.0f left; "
-                "an enemy on screen %.0f%% of the time, the longest stretch without one %.1f s\n",
-                f.name, r.frames, r.seconds, r.credits, int(r.moneyAtEnd), double(r.hull), double(r.maxHull),
-                100 * r.enemyShare, r.longestEmptySeconds);
-    if (!details) return;
-    for (const auto &l : r.losses)
-        std::printf("  %.1f s: %s at (%.0f, %.0f) gone\n", l.at, l.className.c_str(), double(l.x), double(l.y));
-    for (const auto &e : r.emptyStretches)
-        std::printf("  nothing on screen from %.1f s for %.1f s, the ship at y %.0f\n", e.start, e.seconds,
-                    double(e.shipY));
-}
 
 void Fly(const Flight &f) {
     const autopilot::TempConfig config("[Progress]\nLevel=2\nMoney=" + std::to_string(kMoneyAfterLevel1) + "\n");
@@ -89,7 +77,7 @@ void Fly(const Flight &f) {
         EXPECT_GE(r.enemyShare, 0.5) << "nothing to do half the time";
         EXPECT_LE(r.longestEmptySeconds, 8) << "a long stretch with nothing on screen";
     }
-    Report(f, r, testing::Test::HasFailure());
+    autopilot::PrintRecord(std::string("level 2, ") + f.name, r, testing::Test::HasFailure());
 }
 
 // Starting equipment and the standard shield: 200 of level 1's credits spent.

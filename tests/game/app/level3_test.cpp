@@ -355,21 +355,6 @@ std::string ShotName(const char *flight, const std::string &moment) {
     return std::string("level3-") + flight + "-" + moment;
 }
 
-void Report(const Flight &f, const autopilot::MissionRecord &r, bool details) {
-    std::printf("level 3, %s: %d frames (%.2f s of play), %d credits earned, %d in hand, hull %.1f of %.0f left; "
-                "an enemy on screen %.0f%% of the time, the longest stretch without one %.1f s\n",
-                f.name, r.frames, r.seconds, r.credits, int(r.moneyAtEnd), double(r.hull), double(r.maxHull),
-                100 * r.enemyShare, r.longestEmptySeconds);
-    if (!details) return;
-    for (const auto &l : r.losses)
-        std::printf("  %.1f s: %s at (%.0f, %.0f) gone\n", l.at, l.className.c_str(), double(l.x), double(l.y));
-    for (const auto &e : r.emptyStretches)
-        std::printf("  nothing on screen from %.1f s for %.1f s, the ship at y %.0f\n", e.start, e.seconds,
-                    double(e.shipY));
-    for (const auto &c : r.contacts)
-        std::printf("  %s at (%.0f, %.0f): seen %.1f s, first shot near %.1f s\n", c.className.c_str(), double(c.x),
-                    double(c.y), c.seen, c.shotNear);
-}
 
 void Fly(const Flight &f) {
     const autopilot::TempConfig config(f.progress);
@@ -425,7 +410,7 @@ void Fly(const Flight &f) {
         EXPECT_LE(r.seconds, 130) << "the run drags";
         EXPECT_GE(r.enemyShare, 0.5) << "nothing to do half the time";
     }
-    Report(f, r, testing::Test::HasFailure());
+    autopilot::PrintRecord(std::string("level 3, ") + f.name, r, testing::Test::HasFailure());
 }
 
 // The reference: the machine gun kept, the standard shield fitted before
