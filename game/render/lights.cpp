@@ -224,14 +224,27 @@ void ForScreenRows(const std::function<void(int32_t top, int32_t bottom)> &part)
 }
 
 void ApplyLightMap() {
-    ForScreenRows([](int32_t top, int32_t bottom) {
-        BackBuffer.DrawPart(LightBuffer, 0, 0, 0, top, kScreenW, bottom, BlendMode::Multiply);
-    });
     if (!UseFastPaths) {
+        ForScreenRows([](int32_t top, int32_t bottom) {
+            BackBuffer.DrawPart(LightBuffer, 0, 0, 0, top, kScreenW, bottom, BlendMode::Multiply);
+        });
         LightBuffer.ClearBuffer(kAmbient);
-    } else if (g_lit.left < g_lit.right && g_lit.top < g_lit.bottom) {
-        LightBuffer.ClearRect(g_lit.left, g_lit.right, g_lit.top, g_lit.bottom, kAmbient);
+        g_lit = Rect{};
+        return;
     }
+    // A few rows at a time, each reset right after it is used, while it is
+    // still in the core's cache.
+    constexpr int32_t kStripRows = 16;
+    const Rect lit = g_lit;
+    ForScreenRows([&lit](int32_t top, int32_t bottom) {
+        for (int32_t from = top; from < bottom; from += kStripRows) {
+            const int32_t to = std::min(bottom, from + kStripRows);
+            BackBuffer.DrawPart(LightBuffer, 0, 0, 0, from, kScreenW, to, BlendMode::Multiply);
+            const int32_t clearTop = std::max(from, lit.top), clearBottom = std::min(to, lit.bottom);
+            if (lit.left < lit.right && clearTop < clearBottom)
+                LightBuffer.ClearRect(lit.left, lit.right, clearTop, clearBottom, kAmbient);
+        }
+    });
     g_lit = Rect{};
 }
 

@@ -35,6 +35,9 @@ constexpr int32_t kTile = 50;
 // an alpha blend's destination as it is, so the rest need not be drawn.
 constexpr int32_t kBandRows = 16;
 constexpr int32_t kBands = kSquare / kBandRows;
+// Rows of the screen painted with sky and then blended with the chunks
+// before the next: 50 KiB of the back buffer, well inside the L2 cache.
+constexpr int32_t kSkyStripRows = 16;
 struct LayerBands {
     int16_t x0[kBands] = {}, x1[kBands] = {};
 };
@@ -84,21 +87,25 @@ void DrawLayerRows(const Sprite &layer, const LayerBands &bands, int32_t x, int3
         BackBuffer.DrawPart(layer, x, y, 0, top - y, kSquare, bottom - y, BlendMode::AlphaBlend);
         return;
     }
-    for (int32_t b = 0; b < kBands; ++b) {
+    const int32_t first = std::max(0, top - y) / kBandRows, last = std::min(kSquare, bottom - y);
+    for (int32_t b = first; b < kBands && b * kBandRows < last; ++b) {
         if (bands.x0[b] >= bands.x1[b]) continue;
         const int32_t from = std::max(b * kBandRows, top - y), to = std::min((b + 1) * kBandRows, bottom - y);
         if (from < to) BackBuffer.DrawPart(layer, x, y, bands.x0[b], from, bands.x1[b], to, BlendMode::AlphaBlend);
     }
 }
 
+// Rows [top, bottom) of every chunk layer shown.
+void DrawLayerRowsOfSet(bool upper, int32_t cameraX, int32_t cameraY, int32_t top, int32_t bottom) {
+    for (int i = 0; i < kShown; ++i) {
+        const Chunk &c = Chunks[i];
+        DrawLayerRows(upper ? c.upper : c.lower, upper ? c.upperBands : c.lowerBands, c.x + cameraX,
+                      c.y + cameraY, top, bottom);
+    }
+}
+
 void DrawLayers(bool upper, int32_t cameraX, int32_t cameraY) {
-    ForScreenRows([&](int32_t top, int32_t bottom) {
-        for (int i = 0; i < kShown; ++i) {
-            const Chunk &c = Chunks[i];
-            DrawLayerRows(upper ? c.upper : c.lower, upper ? c.upperBands : c.lowerBands, c.x + cameraX,
-                          c.y + cameraY, top, bottom);
-        }
-    });
+    ForScreenRows([&](int32_t top, int32_t bottom) { DrawLayerRowsOfSet(upper, cameraX, cameraY, top, bottom); });
 }
 
 // The sky with the parallax layer over it, as it stands for the current
@@ -385,9 +392,16 @@ void DrawLevel() {
             SkyLayerX = parallaxX;
             SkyLayerY = parallaxY;
         }
-        ForScreenRows([](int32_t top, int32_t bottom) {
-            BackBuffer.DrawPart(SkyLayer, 0, 0, 0, top, kScreenW, bottom, BlendMode::Paint);
+        // A few rows at a time, so that the chunks blend over sky rows still
+        // in the core's cache instead of fetching the whole screen again.
+        ForScreenRows([&](int32_t top, int32_t bottom) {
+            for (int32_t from = top; from < bottom; from += kSkyStripRows) {
+                const int32_t to = std::min(bottom, from + kSkyStripRows);
+                BackBuffer.DrawPart(SkyLayer, 0, 0, 0, from, kScreenW, to, BlendMode::Paint);
+                DrawLayerRowsOfSet(false, K, L, from, to);
+            }
         });
+        return;
     } else {
         BackBuffer.Draw(sky, 0, 0, BlendMode::Paint);
         BackBuffer.TileDraw(ImageAt(SkyParallax), 0, 0, kScreenW, kScreenH, parallaxX, parallaxY,
