@@ -81,6 +81,8 @@ void FindBands(const Sprite &layer, LayerBands &bands) {
 }
 
 // The screen rows [top, bottom) of a chunk layer placed at (x, y).
+bool OnScreen(int32_t x, int32_t y) { return x < kScreenW && x + kSquare > 0 && y < kScreenH && y + kSquare > 0; }
+
 void DrawLayerRows(const Sprite &layer, const LayerBands &bands, int32_t x, int32_t y, int32_t top, int32_t bottom) {
     if (x >= kScreenW || x + kSquare <= 0 || y >= bottom || y + kSquare <= top) return;
     if (!UseFastPaths) {
@@ -99,8 +101,9 @@ void DrawLayerRows(const Sprite &layer, const LayerBands &bands, int32_t x, int3
 void DrawLayerRowsOfSet(bool upper, int32_t cameraX, int32_t cameraY, int32_t top, int32_t bottom) {
     for (int i = 0; i < kShown; ++i) {
         const Chunk &c = Chunks[i];
-        DrawLayerRows(upper ? c.upper : c.lower, upper ? c.upperBands : c.lowerBands, c.x + cameraX,
-                      c.y + cameraY, top, bottom);
+        if (c.built)
+            DrawLayerRows(upper ? c.upper : c.lower, upper ? c.upperBands : c.lowerBands, c.x + cameraX,
+                          c.y + cameraY, top, bottom);
     }
 }
 
@@ -231,9 +234,25 @@ int SlotToReuse(const bool *keep, int32_t cameraX, int32_t cameraY) {
     return best;
 }
 
+// Builds the squares of the set not built yet: with the fast paths only
+// those on the screen, as the rest may never be seen (the first frame of a
+// level is drawn before its camera has moved to the ship); build-ahead
+// builds them over the next frames.
+// Returns how many it built.
+int BuildShownNow(int32_t cameraX, int32_t cameraY) {
+    int stale[kShown], n = 0;
+    for (int i = 0; i < kShown; ++i)
+        if (!Chunks[i].built && (!UseFastPaths || OnScreen(Chunks[i].x + cameraX, Chunks[i].y + cameraY)))
+            stale[n++] = i;
+    ChunksBuiltLate += n;
+    BuildChunks(stale, n);
+    return n;
+}
+
 // Moves the set to a new origin: every square already built, in the set or
-// among the spares, is moved into its place; only the rest are built now.
-void PlaceChunks(int32_t originX, int32_t originY, int32_t cameraX, int32_t cameraY) {
+// among the spares, is moved into its place; only the rest are built, those
+// on the screen now. Returns how many were built.
+int PlaceChunks(int32_t originX, int32_t originY, int32_t cameraX, int32_t cameraY) {
     const bool keep = UseFastPaths && (ChunkOriginX != -1 || ChunkOriginY != -1);
     if (!keep)
         for (Chunk &c : Chunks) c.built = false;
@@ -260,14 +279,9 @@ void PlaceChunks(int32_t originX, int32_t originY, int32_t cameraX, int32_t came
     for (int i = 0; i < kShown; ++i) std::swap(placed[i], Chunks[from[i]]);
     for (int j = 0, k = kShown; j < kChunks; ++j)
         if (!taken[j]) std::swap(placed[k++], Chunks[j]);
-    int stale[kShown], n = 0;
-    for (int i = 0; i < kShown; ++i) {
-        std::swap(Chunks[i], placed[i]);
-        if (!Chunks[i].built) stale[n++] = i;
-    }
+    for (int i = 0; i < kShown; ++i) std::swap(Chunks[i], placed[i]);
     for (int j = kShown; j < kChunks; ++j) std::swap(Chunks[j], placed[j]);
-    ChunksBuiltLate += n;
-    BuildChunks(stale, n);
+    return BuildShownNow(cameraX, cameraY);
 }
 
 // Builds, a few a frame, the squares of every set the camera can reach within
@@ -279,6 +293,8 @@ void BuildAhead(int32_t cameraX, int32_t cameraY) {
     bool keep[kChunks] = {};
     for (int i = 0; i < kShown; ++i) keep[i] = true;
     int build[kChunks], n = 0;
+    for (int i = 0; i < kShown && n < PassThreads(); ++i)
+        if (!Chunks[i].built) build[n++] = i;
     for (const int32_t dx : {-kBuildAhead, 0, kBuildAhead}) {
         for (const int32_t dy : {-kBuildAhead, 0, kBuildAhead}) {
             const int32_t ox = ((cameraX + dx) / kSquare) * kSquare, oy = ((cameraY + dy) / kSquare) * kSquare;
@@ -291,6 +307,10 @@ void BuildAhead(int32_t cameraX, int32_t cameraY) {
                     keep[have] = true;
                     continue;
                 }
+                // a square of the set, to be built first anyway
+                bool shown = false;
+                for (int j = 0; j < kShown; ++j) shown |= Chunks[j].x == x && Chunks[j].y == y;
+                if (shown) continue;
                 bool listed = false;
                 for (int w = 0; w < wanted; ++w) listed |= wantX[w] == x && wantY[w] == y;
                 // Near a corner the three sets beyond it want seven squares;
@@ -375,8 +395,9 @@ void InvalidateChunks() {
 void DrawLevel() {
     const int32_t K = CameraX, L = CameraY;
     const int32_t gx = (K / kSquare) * kSquare, gy = (L / kSquare) * kSquare;  // truncating
-    if (gx != ChunkOriginX || gy != ChunkOriginY) PlaceChunks(gx, gy, K, L);
-    BuildAhead(K, L);
+    const int late = gx != ChunkOriginX || gy != ChunkOriginY ? PlaceChunks(gx, gy, K, L) : BuildShownNow(K, L);
+    // A frame that had to build is slow enough: what it did not need waits.
+    if (late == 0) BuildAhead(K, L);
 
     // The parallax layer moves at a twentieth of the camera's speed.
     const int32_t parallaxX = RoundInt16(K / 20.0), parallaxY = RoundInt16(L / 20.0);
@@ -410,11 +431,16 @@ void DrawLevel() {
     DrawLayers(false, K, L);
 }
 
-void DrawUpperLayer() { DrawLayers(true, CameraX, CameraY); }
+void DrawUpperLayer() {
+    // Should the camera have moved since DrawLevel, what came into view.
+    BuildShownNow(CameraX, CameraY);
+    DrawLayers(true, CameraX, CameraY);
+}
 
 const Sprite &ShownChunk(int i, bool upper) {
-    const Chunk &c = Chunks[i >= 0 && i < kShown ? i : 0];
-    return upper ? c.upper : c.lower;
+    const int at = i >= 0 && i < kShown ? i : 0;
+    if (!Chunks[at].built) BuildChunks(&at, 1);
+    return upper ? Chunks[at].upper : Chunks[at].lower;
 }
 
 void UpdateCamera() {

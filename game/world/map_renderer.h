@@ -35,7 +35,8 @@ void DrawLevel();
 // The upper map layer, over the lit picture.
 void DrawUpperLayer();
 void UpdateCamera();
-// A layer of the chunk in place i (col + 3 * row) of the set around the camera.
+// A layer of the chunk in place i (col + 3 * row) of the set around the
+// camera, built now if it has not been yet.
 const Sprite &ShownChunk(int i, bool upper);
 
 }  // namespace starvane

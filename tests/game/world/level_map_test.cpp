@@ -129,22 +129,27 @@ TEST_F(LevelMap, AJumpBuildsOnlyTheSquaresNotBuiltYet) {
     MustLoad(Level({"light_level|0|0|120"}, {"3"}));
     SetPassThreads(1);
     // Far from every border, so that nothing is built ahead; the squares a
-    // jump leaves are kept for a jump back.
+    // jump leaves are kept for a jump back. Only the squares on the screen
+    // are built at once (at -200, -200 the set's bottom row is off it), the
+    // rest one a frame (with one thread) in frames that build nothing else.
     const struct {
-        int x, y, late;
+        int x, y, late, ahead;
     } steps[] = {
-        {-200, -200, 9}, {-200, -200, 0}, {-200, -600, 3}, {-200, -200, 0}, {-600, -600, 3},
-        {-200, -200, 0}, {-2200, -200, 9}, {-200, -200, 6},
+        {-200, -200, 6, 0}, {-200, -200, 0, 1}, {-200, -600, 2, 0}, {-200, -200, 0, 0}, {-600, -600, 2, 0},
+        {-200, -200, 0, 0}, {-2200, -200, 6, 0}, {-200, -200, 2, 0},
     };
     for (const auto &s : steps) {
-        const int64_t before = ChunksBuiltLate;
+        const int64_t late = ChunksBuiltLate, built = ChunkRebuilds;
         Frame(s.x, s.y);
-        EXPECT_EQ(ChunksBuiltLate - before, s.late) << "camera " << s.x << ", " << s.y;
+        EXPECT_EQ(ChunksBuiltLate - late, s.late) << "camera " << s.x << ", " << s.y;
+        EXPECT_EQ(ChunkRebuilds - built, s.late + s.ahead) << "camera " << s.x << ", " << s.y;
     }
     InvalidateChunks();
-    const int64_t before = ChunksBuiltLate;
+    const int64_t late = ChunksBuiltLate, built = ChunkRebuilds;
     Frame(-200, -200);
-    EXPECT_EQ(ChunksBuiltLate - before, 9) << "a load forces a full rebuild";
+    EXPECT_EQ(ChunksBuiltLate - late, 6) << "a load forces a rebuild of all on the screen";
+    for (int f = 0; f < 5; ++f) Frame(-200, -200);
+    EXPECT_EQ(ChunkRebuilds - built, 9) << "the set is complete three frames later, and then stays";
     SetPassThreads(2);
 }
 
