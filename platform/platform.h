@@ -66,6 +66,12 @@ void ShowMessage(const std::string &utf8);
 // window exists, into a message box; exit status 1. Nothing is saved.
 [[noreturn]] void Fatal(const std::string &utf8);
 
+// What to save should the window's display go away under the game (its X
+// server killed or its session ended): the program then ends with a line on
+// stderr and exit status 1, from within the call that found the connection
+// gone. `save` must not touch the window. The headless backend has no display.
+void OnDisplayLost(void (*save)());
+
 // Game clock in ticks of 0.1 ms: the local time of day at start-up plus the
 // monotonic time elapsed since. It keeps counting past midnight.
 constexpr int64_t kTicksPerSecond = 10000;

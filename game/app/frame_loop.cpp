@@ -86,6 +86,10 @@ void RunGame() {
         std::string error;
         if (!platform::OpenWindow(kScreenW, kScreenH, "Form1", &error))  // shown with its client area sized
             platform::Fatal("cannot open the window: " + error);
+        platform::OnDisplayLost([] {
+            SaveSettings();
+            WriteWindowSettings();
+        });
         EnterProgramFolder();
         InitGame();
         Running = true;

@@ -173,6 +173,8 @@ void ShowMessage(const std::string &utf8) {
     std::fflush(stdout);
 }
 
+void OnDisplayLost(void (*)()) {}
+
 void Fatal(const std::string &utf8) {
     std::fflush(stdout);
     std::fprintf(stderr, "starvane: error: %s\n", utf8.c_str());

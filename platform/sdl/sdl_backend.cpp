@@ -1,5 +1,6 @@
 // SDL2 backend: the player's window, its input, presentation and the real clock.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -194,6 +195,37 @@ void PresentToSurface(SDL_Surface *surface, const uint32_t *pixels, int w, int h
     SDL_FreeSurface(frame);
 }
 
+// The X server gone: Xlib's own handler exits from within the call that
+// found out, saving nothing and running the exit-time destructors while the
+// pass workers and the audio thread go on. Ours saves what the game asked
+// for, says why in one line and ends at once.
+void (*g_saveOnDisplayLost)() = nullptr;
+volatile bool g_displayLost = false;
+
+extern "C" int OnXConnectionLost(struct _XDisplay *) {
+    if (!g_displayLost) {
+        g_displayLost = true;
+        std::fflush(stdout);
+        std::fprintf(stderr, "starvane: error: the connection to the display was lost\n");
+        std::fflush(stderr);
+        if (g_saveOnDisplayLost) g_saveOnDisplayLost();
+    }
+    std::_Exit(1);
+}
+
+// SDL loads libX11 itself, privately: its handler setter is found through the
+// library already loaded, so that the game needs no X11 of its own.
+void CatchDisplayLoss() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using Handler = int (*)(struct _XDisplay *);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(OnXConnectionLost);
+    dlclose(x11);  // SDL's own reference keeps it loaded
+}
+
 struct ClockStart {
     int64_t secondsOfDay = 0;
     int64_t nanosOfSecond = 0;
@@ -273,6 +305,7 @@ bool OpenWindow(int w, int h, const std::string &caption, std::string *error) {
     g_pacer = {};
     g_caption = caption;
     g_lastTickMs = SDL_GetTicks64();
+    CatchDisplayLoss();
     return true;
 }
 
@@ -419,9 +452,11 @@ void Fatal(const std::string &utf8) {
     std::fflush(stdout);
     std::fprintf(stderr, "starvane: error: %s\n", utf8.c_str());
     std::fflush(stderr);
-    if (g_window) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Starvane", utf8.c_str(), g_window);
+    if (g_window && !g_displayLost) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Starvane", utf8.c_str(), g_window);
     std::_Exit(1);
 }
+
+void OnDisplayLost(void (*save)()) { g_saveOnDisplayLost = save; }
 
 int64_t ClockTicks() {
     const ClockStart &s = Start();

@@ -500,4 +500,51 @@ rate uncapped-again --no-cap
     }
 }
 
+// The X server killed under a running game, on both present paths: the game
+// ends within a few seconds, says why, exits with status 1 and has saved the
+// settings. Its own server, as xvfb-run's cannot be killed from inside.
+TEST(WindowXvfb, TheGameEndsAndSavesWhenItsXServerDies) {
+    if (!HaveTool("Xvfb") || !HaveTool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    TempDir dir;
+    const std::string script = R"sh(
+set -u
+lose() { # NAME: starts a server and the game, kills the server
+  Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$DIR/$1.display" 2>/dev/null &
+  server=$!
+  for i in $(seq 1 100); do [ -s "$DIR/$1.display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(cat "$DIR/$1.display")"
+  XDG_CONFIG_HOME="$DIR/config-$1" "$GAME" >"$DIR/$1.out" 2>"$DIR/$1.err" &
+  pid=$!
+  for i in $(seq 1 300); do
+    xdotool search --name '^[1-9][0-9]*$' >/dev/null 2>&1 && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL $server
+  wait $server 2>/dev/null
+  for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  if kill -0 $pid 2>/dev/null; then echo running >"$DIR/$1.status"; kill -KILL $pid; wait $pid; return; fi
+  wait $pid
+  echo $? >"$DIR/$1.status"
+}
+lose surface
+STARVANE_PRESENT=renderer lose renderer
+)sh";
+    WriteText(dir / "run.sh", script);
+    const std::string command = "DIR=" + Quote(dir.path.string()) + " GAME=" + Quote(STARVANE_GAME) +
+                                " ASAN_OPTIONS=detect_leaks=0 sh " + Quote(dir / "run.sh") + " >" +
+                                Quote(dir / "run.log") + " 2>&1";
+    ASSERT_EQ(shell_test::Run(command), 0) << ReadText(dir / "run.log");
+    for (const std::string run : {"surface", "renderer"}) {
+        SCOPED_TRACE(run);
+        const std::string err = ReadText(dir / (run + ".err"));
+        EXPECT_EQ(ReadText(dir / (run + ".status")), "1\n") << "still running 5 s after its server died?\n" << err;
+        EXPECT_NE(err.find("starvane: error: the connection to the display was lost\n"), std::string::npos) << err;
+        platform::Settings s;
+        ASSERT_TRUE(platform::LoadSettings(dir / ("config-" + run + "/Starvane!/settings.ini"), s, nullptr)) << err;
+        EXPECT_EQ(s["Progress"]["Money"], "350");
+        EXPECT_EQ(s["Window"].size(), 4u);
+    }
+}
+
 }  // namespace
