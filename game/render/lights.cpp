@@ -233,16 +233,29 @@ void ApplyLightMap() {
         return;
     }
     // A few rows at a time, each reset right after it is used, while it is
-    // still in the core's cache.
+    // still in the core's cache. Outside the lit rectangle the light is the
+    // ambient 128 everywhere, and (p * 128) >> 8 is p halved, which needs
+    // no light read: V_MUL_ADD's (p * 64) >> 7 + 2 * (128 - 128).
+    static_assert(kAmbient == 0x80808080u);
     constexpr int32_t kStripRows = 16;
-    const Rect lit = g_lit;
-    ForScreenRows([&lit](int32_t top, int32_t bottom) {
+    const Rect lit = g_lit.left < g_lit.right && g_lit.top < g_lit.bottom ? g_lit : Rect{};
+    const auto halve = [](int32_t left, int32_t right, int32_t top, int32_t bottom) {
+        if (left >= right || top >= bottom) return;
+        uint32_t *p = BackBuffer.PixelAddress(left, top);
+        vexel::V_MUL_ADD(p, p, right - left, bottom - top, kScreenW, kScreenW, 0x40404040u, 0x80808080u);
+    };
+    ForScreenRows([&lit, &halve](int32_t top, int32_t bottom) {
         for (int32_t from = top; from < bottom; from += kStripRows) {
             const int32_t to = std::min(bottom, from + kStripRows);
-            BackBuffer.DrawPart(LightBuffer, 0, 0, 0, from, kScreenW, to, BlendMode::Multiply);
-            const int32_t clearTop = std::max(from, lit.top), clearBottom = std::min(to, lit.bottom);
-            if (lit.left < lit.right && clearTop < clearBottom)
-                LightBuffer.ClearRect(lit.left, lit.right, clearTop, clearBottom, kAmbient);
+            const int32_t litTop = std::clamp(lit.top, from, to), litBottom = std::clamp(lit.bottom, litTop, to);
+            halve(0, kScreenW, from, litTop);
+            if (litTop < litBottom) {
+                halve(0, lit.left, litTop, litBottom);
+                BackBuffer.DrawPart(LightBuffer, 0, 0, lit.left, litTop, lit.right, litBottom, BlendMode::Multiply);
+                halve(lit.right, kScreenW, litTop, litBottom);
+                LightBuffer.ClearRect(lit.left, lit.right, litTop, litBottom, kAmbient);
+            }
+            halve(0, kScreenW, litBottom, to);
         }
     });
     g_lit = Rect{};
