@@ -248,14 +248,14 @@ void StoreFirst(uint32_t *p, int32_t n, V v) {
     if (n & 1) *p = static_cast<uint32_t>(_mm_cvtsi128_si32(part));
 }
 
-// How far on the early requests of the masked walker go: 1 KiB (256 pixels)
-// while rows fill at least half their buffer's pitch, else the same place
+// How far on the early requests of the masked walker go: `reach` pixels
+// (256, 1 KiB, for three streams) while rows fill at least half their buffer's pitch, else the same place
 // enough rows down to be as far. A fixed distance would mostly land in the
 // gaps after short rows of a wide buffer, fetching nothing of use: rows of
 // 150 pixels 800 apart took some 45 % longer so.
-intptr_t AheadBy(int32_t width, int32_t height, int32_t pitch) {
-    if (height <= 1 || pitch < 2 * static_cast<int64_t>(width)) return 256;
-    const int64_t rows = (255 + static_cast<int64_t>(pitch)) / pitch;
+intptr_t AheadBy(int32_t width, int32_t height, int32_t pitch, int32_t reach) {
+    if (height <= 1 || pitch < 2 * static_cast<int64_t>(width)) return reach;
+    const int64_t rows = (reach - 1 + static_cast<int64_t>(pitch)) / pitch;
     return static_cast<intptr_t>(rows * pitch);
 }
 
@@ -297,8 +297,12 @@ void WalkMaskedRows(const uint32_t *src, uint32_t *dst, const uint32_t *mask, in
                     int32_t height, uint32_t maskBits, int32_t srcPitch, int32_t dstPitch,
                     int32_t maskPitch, const K &k) {
     const V bits = Splat(maskBits);
-    const intptr_t sOn = AheadBy(width, height, srcPitch), mOn = AheadBy(width, height, maskPitch),
-                    dOn = AheadBy(width, height, dstPitch);
+    // The fills read two streams, not three: asked for 512 bytes ahead
+    // instead of 1 KiB, the 800 x 600 masked clear went from some 1.6 times
+    // the plain one to 1.45 on Zen 3.
+    const int32_t reach = IgnoresSrc<K> ? 128 : 256;
+    const intptr_t sOn = AheadBy(width, height, srcPitch, reach), mOn = AheadBy(width, height, maskPitch, reach),
+                    dOn = AheadBy(width, height, dstPitch, reach);
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t *s = Row(src, y, srcPitch);
         uint32_t *d = Row(dst, y, dstPitch);
