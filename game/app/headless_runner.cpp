@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "game/app/frame_loop.h"
@@ -126,7 +127,8 @@ const char *RunnerUsage() {
            "                      F button left|right down|up | F click left|right |\n"
            "                      F pad button NAME down|up | F pad axis NAME VALUE | F clock S\n"
            "  --replay FILE     play a replay (starvane --record FILE): its own seed, clock,\n"
-           "                    frames and settings; not with --frames, --dt, --clock, --seed, --input\n"
+           "                    frames and settings; --frames may end it sooner; not with --dt,\n"
+           "                    --clock, --seed or --input\n"
            "  --verify          with --replay: exit 1 unless the report is the one it stored\n"
            "  --shot F:FILE     write frame F as a PNG (repeatable)\n"
            "  --report FILE     write the game's state as JSON at the end\n"
@@ -140,6 +142,8 @@ const char *RunnerUsage() {
 
 bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, std::string &error) {
     RunnerOptions o;
+    std::set<std::string> given;
+    int framesGiven = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--timedemo") {
@@ -170,6 +174,7 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
             return false;
         }
         const std::string value = argv[++i];
+        given.insert(opt);
         int64_t n = 0;
         if (opt == "--data") {
             std::error_code ec;
@@ -185,6 +190,7 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
                 return false;
             }
             o.frames = static_cast<int>(n);
+            framesGiven = o.frames;
         } else if (opt == "--clock") {
             if (!ParseSeconds(value, 0, 1e9, o.clockTicks)) {
                 error = "--clock: '" + value + "' is not a number of seconds from 0 to 1e9";
@@ -253,13 +259,14 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
         }
     }
     if (o.replay) {
-        // The replay's own values are the ones it was recorded with.
-        for (const char *k : {"--frames", "--clock", "--dt", "--seed", "--input"})
-            for (int i = 1; i < argc; ++i)
-                if (std::string(argv[i]) == k) {
-                    error = std::string(k) + ": a replay brings its own; not with --replay";
-                    return false;
-                }
+        // The replay's own values are the ones it was recorded with; --frames
+        // may stop it sooner (or later: it goes on with no input).
+        if (framesGiven >= 0) o.frames = framesGiven;
+        for (const char *k : {"--clock", "--dt", "--seed", "--input"})
+            if (given.count(k)) {
+                error = std::string(k) + ": a replay brings its own; not with --replay";
+                return false;
+            }
     }
     if (o.verify && !o.replay) {
         error = "--verify: only with --replay";

@@ -1,5 +1,5 @@
-// Golden replays: each case in golden/replays.txt plays its input script
-// headless, with a fixed seed and clock, and must give the committed report,
+// Golden replays: each case in golden/replays.txt plays its replay (the
+// format a recorded window session has) headless, and must give the committed report,
 // stored progress and frame hashes. STARVANE_GOLDEN_UPDATE=1 rewrites the
 // committed values instead (tools/golden.sh) when a change to the game is meant.
 #include <gtest/gtest.h>
@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 struct Replay {
     std::string name;
     std::string start;  // "X,Y" moves the level's start point; "-" keeps it
-    int frames = 0;
-    uint64_t seed = 0;
     std::vector<int> shots;
 };
 
@@ -59,7 +57,7 @@ std::vector<Replay> LoadManifest() {
         std::istringstream words(line);
         Replay r;
         std::string shots;
-        words >> r.name >> r.start >> r.frames >> r.seed >> shots;
+        words >> r.name >> r.start >> shots;
         std::istringstream list(shots);
         for (std::string f; std::getline(list, f, ',');) r.shots.push_back(std::stoi(f));
         replays.push_back(r);
@@ -115,9 +113,8 @@ std::string Play(const Replay &r, const fs::path &dir, const std::string &dataFo
     const fs::path golden(GOLDEN_DIR);
     WriteText(dir / "config/Starvane!/settings.ini", ReadText(golden / (r.name + ".ini")));
     std::string command = "cd / && LC_ALL=C XDG_CONFIG_HOME=" + Quote((dir / "config").string()) + " " +
-                          Quote(STARVANE_HEADLESS) + " --data " + Quote(dataFolder) + " --frames " +
-                          std::to_string(r.frames) + " --seed " + std::to_string(r.seed) + " --input " +
-                          Quote((golden / (r.name + ".input")).string()) + " --report " +
+                          Quote(STARVANE_HEADLESS) + " --data " + Quote(dataFolder) + " --replay " +
+                          Quote((golden / (r.name + ".replay")).string()) + " --report " +
                           Quote((dir / "report.json").string()) + " " + extra;
     for (int f : r.shots)
         command += " --shot " + std::to_string(f) + ":" + Quote((dir / ("shot" + std::to_string(f) + ".png")).string());
