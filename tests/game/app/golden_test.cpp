@@ -109,12 +109,14 @@ protected:
 
 // Plays a replay; returns the report (without the settings path), the stored
 // progress and the hashes of the chosen frames as one text.
-std::string Play(const Replay &r, const fs::path &dir, const std::string &dataFolder, const std::string &extra) {
+std::string Play(const Replay &r, const fs::path &dir, const std::string &dataFolder, const std::string &extra,
+                 const fs::path &replayFile = {}) {
     const fs::path golden(GOLDEN_DIR);
     WriteText(dir / "config/Starvane!/settings.ini", ReadText(golden / (r.name + ".ini")));
     std::string command = "cd / && LC_ALL=C XDG_CONFIG_HOME=" + Quote((dir / "config").string()) + " " +
                           Quote(STARVANE_HEADLESS) + " --data " + Quote(dataFolder) + " --replay " +
-                          Quote((golden / (r.name + ".replay")).string()) + " --report " +
+                          Quote((replayFile.empty() ? golden / (r.name + ".replay") : replayFile).string()) +
+                          " --report " +
                           Quote((dir / "report.json").string()) + " " + extra;
     for (int f : r.shots)
         command += " --shot " + std::to_string(f) + ":" + Quote((dir / ("shot" + std::to_string(f) + ".png")).string());
@@ -164,6 +166,54 @@ TEST_P(Golden, TheDrawingsShortcutsAndThreadsChangeNoFrame) {
     const std::string fast = Play(r, dir / "fast", data, "--threads 3");
     const std::string reference = Play(r, dir / "reference", data, "--reference --threads 1");
     EXPECT_EQ(fast, reference);
+}
+
+// The replay with a game pad in place of the keys and the mouse button: the
+// left stick for W, A, S and D (two held give a diagonal), the D-pad for the
+// arrows, A for Enter, Start for Escape, the right trigger for the button.
+std::string WithThePad(const std::string &replay) {
+    std::istringstream in(replay);
+    std::string out, line;
+    int x = 0, y = 0;  // the left stick
+    bool held[256] = {};
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string frame, what, a, b;
+        words >> frame >> what >> a >> b;
+        if (what == "key") {
+            const int code = std::stoi(b);
+            held[code & 255] = a == "down";
+            const char *button = code == 13 ? "a" : code == 27 ? "start" : code == 38 ? "dpup" : code == 40 ? "dpdown" : nullptr;
+            if (button) {
+                out += frame + " pad button " + button + " " + a + "\n";
+                continue;
+            }
+            const int nx = held['D'] - held['A'], ny = held['S'] - held['W'];
+            if (nx != x) out += frame + " pad axis leftx " + std::to_string(nx) + "\n";
+            if (ny != y) out += frame + " pad axis lefty " + std::to_string(ny) + "\n";
+            x = nx;
+            y = ny;
+            continue;
+        }
+        if (what == "button" && a == "left") {
+            out += frame + " pad axis righttrigger " + (b == "down" ? "1" : "0") + "\n";
+            continue;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+TEST_P(Golden, APadInPlaceOfTheKeysAndTheButtonPlaysTheSameGame) {
+    const Replay &r = GetParam();
+    const fs::path golden(GOLDEN_DIR);
+    const std::string replay = WithThePad(ReadText(golden / (r.name + ".replay")));
+    ASSERT_NE(replay.find(" pad "), std::string::npos);
+    ASSERT_EQ(replay.find(" key "), std::string::npos);
+    WriteText(dir / "pad.replay", replay);
+    const std::string result =
+        Play(r, dir / "pad", DataFolder(r, ReadText(golden / (r.name + ".ini"))), "", dir / "pad.replay");
+    EXPECT_EQ(result, ReadText(golden / (r.name + ".golden")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, Golden, testing::ValuesIn(LoadManifest()),
