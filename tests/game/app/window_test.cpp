@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/input_script.h"
+#include "platform/pad.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_fit.h"
 #include "platform/sdl/sdl_input.h"
@@ -575,6 +577,64 @@ finish rec
         << ReadText(dir / "changed.out");
     EXPECT_NE(ReadText(dir / "changed.out").find("the replay went another way: line "), std::string::npos)
         << ReadText(dir / "changed.out");
+}
+
+// Two virtual pads on SDL's game controller interface: the one that moves
+// first plays, the other is ignored until it leaves, and unplugging lets go of
+// what it held. The recorded pad lines, fed to the mapping as the headless
+// backend feeds it, give the very events the window gave.
+TEST(WindowXvfb, VirtualPadsPlayThroughTheMappingTheScriptUses) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run or xdotool missing";
+    TempDir dir;
+    const std::string script = R"sh(
+"$PROBE" --pads --record "$DIR/pads.replay" >"$DIR/pads.out" 2>"$DIR/pads.err"
+echo $? >"$DIR/pads.status"
+)sh";
+    ASSERT_EQ(RunUnderXvfb(dir, script), 0) << ReadText(dir / "xvfb.log");
+    ASSERT_EQ(ReadText(dir / "pads.status"), "0\n") << ReadText(dir / "pads.err");
+    const std::string out = ReadText(dir / "pads.out");
+    if (out.find("no virtual pad") != std::string::npos) GTEST_SKIP() << out;
+    std::vector<std::string> seen;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("key ", 0) == 0 || line == "fire" || (line.rfind("mouse ", 0) == 0 && !seen.empty()))
+            seen.push_back(line);  // the real pointer's first place is not the pads'
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "key down 13", "key up 13",                                   // A
+                        "key down 87", "key down 38", "key down 68", "key down 39",  // up, then up and right
+                        "mouse 520 300", "fire",                                      // the right stick, the trigger
+                        "key down 40", "key up 40",                                   // the D-pad
+                        "key up 68", "key up 39",                                     // back to straight up
+                        "key up 87", "key up 38",                                     // unplugged
+                        "key down 27", "key up 27", "key down 27", "key up 27"}))     // the other pad's B, Start
+        << out;
+
+    headless::Replay replay;
+    std::string error;
+    ASSERT_TRUE(headless::ParseReplay(ReadText(dir / "pads.replay"), replay, error)) << error;
+    std::vector<std::string> replayed;
+    platform::pad::Reset(800, 600);
+    size_t next = 0;
+    for (int frame = 1; frame <= replay.frames + 1; ++frame) {
+        std::vector<platform::Event> events;
+        for (; next < replay.script.size() && replay.script[next].frame == frame; ++next) {
+            const headless::ScriptedInput &in = replay.script[next];
+            if (in.kind == headless::ScriptedInput::Kind::PadButton)
+                platform::pad::SetButton(in.padButton, in.down, events);
+            if (in.kind == headless::ScriptedInput::Kind::PadAxis) platform::pad::SetAxis(in.padAxis, in.value, events);
+        }
+        platform::pad::EndStep(events);
+        if (platform::pad::SampleFire() && (replayed.empty() || replayed.back() != "fire")) replayed.push_back("fire");
+        for (const platform::Event &e : events) {
+            char line[64];
+            if (e.type == platform::EventType::MouseMove)
+                std::snprintf(line, sizeof line, "mouse %g %g", double(e.x), double(e.y));
+            else
+                std::snprintf(line, sizeof line, "key %s %d", e.type == platform::EventType::KeyDown ? "down" : "up", e.key);
+            replayed.push_back(line);
+        }
+    }
+    EXPECT_EQ(replayed, seen) << ReadText(dir / "pads.replay");
 }
 
 }  // namespace
