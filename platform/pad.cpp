@@ -24,6 +24,7 @@ struct State {
     bool held[kKeyCount] = {};
     bool fireHeld = false, firePressed = false;
     bool padAims = false;
+    bool hasAim = false;
     float aimX = 0, aimY = 0;  // the last direction the right stick gave, unit length
     float centreX = 0, centreY = 0;
     bool emitted = false;  // a pad aim point has been sent and not overridden
@@ -42,6 +43,16 @@ void StickKeys(int &horizontal, int &vertical) {
     if (x * x + y * y < kDeadZone * kDeadZone) return;
     if (std::fabs(x) >= kDiagonal * std::fabs(y)) horizontal = x < 0 ? -1 : 1;
     if (std::fabs(y) >= kDiagonal * std::fabs(x)) vertical = y < 0 ? -1 : 1;
+}
+
+// The right stick's direction, when it is out of the dead zone.
+bool RightStick(float &dx, float &dy) {
+    const float x = Value(Axis::RightX), y = Value(Axis::RightY);
+    const float length = std::sqrt(x * x + y * y);
+    if (length < kDeadZone) return false;
+    dx = x / length;
+    dy = y / length;
+    return true;
 }
 
 bool Wanted(int key) {
@@ -76,13 +87,14 @@ void Update(std::vector<Event> &out) {
                       Down(Button::RightShoulder);
     if (fire && !g.fireHeld) g.firePressed = true;
     g.fireHeld = fire;
-    const float x = Value(Axis::RightX), y = Value(Axis::RightY);
-    const float length = std::sqrt(x * x + y * y);
-    if (length >= kDeadZone) {
-        // Let go, the stick leaves the ship pointing the way it last pushed.
+    float dx = 0, dy = 0;
+    if (RightStick(dx, dy)) {
         g.padAims = true;
-        g.aimX = x / length;
-        g.aimY = y / length;
+        if (!g.hasAim) {  // a flick out and back within one step still aims
+            g.hasAim = true;
+            g.aimX = dx;
+            g.aimY = dy;
+        }
     }
 }
 
@@ -162,6 +174,9 @@ void SetCentre(float x, float y) {
 
 void EndStep(std::vector<Event> &out) {
     if (!g.padAims) return;
+    // The stick as the step leaves it: a stick let go reports one axis at a
+    // time, and the ship keeps the way it pointed before, not one of those.
+    RightStick(g.aimX, g.aimY);
     const float x = g.centreX + kAimRadius * g.aimX, y = g.centreY + kAimRadius * g.aimY;
     if (g.emitted && x == g.emittedX && y == g.emittedY) return;
     g.emitted = true;

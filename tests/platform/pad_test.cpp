@@ -151,11 +151,11 @@ TEST(PadAim, TheRightStickPutsTheAimOnACircleAroundTheShipUntilTheMouseMoves) {
     pad::EndStep(out);
     EXPECT_EQ(Describe(out), "mouse 28,296");  // 120 px along (-0.6, 0.8)
     out.clear();
-    pad::SetAxis(pad::Axis::RightX, 0, out);  // straight down, then let go
+    pad::SetAxis(pad::Axis::RightX, 0, out);  // let go: one axis, then the other, in one step
     pad::SetAxis(pad::Axis::RightY, 0, out);
     pad::SetCentre(400, 300);
     pad::EndStep(out);
-    EXPECT_EQ(Describe(out), "mouse 400,420");  // the way it last pointed
+    EXPECT_EQ(Describe(out), "mouse 328,396");  // the way it last pointed
     out.clear();
     pad::MouseMoved();
     EXPECT_FALSE(pad::PadAims());
