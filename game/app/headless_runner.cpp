@@ -304,9 +304,6 @@ int RunHeadless(const RunnerOptions &options) {
             std::fprintf(stderr, "starvane-headless: error: %s\n", error.c_str());
             return 1;
         }
-        const std::string file = settingsFolder + "/settings.ini";
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << options.settings;
-        platform::UseSettingsFile(file);
     }
     struct Cleanup {
         std::string folder;
@@ -316,6 +313,17 @@ int RunHeadless(const RunnerOptions &options) {
             platform::RemoveTempFolder(folder);
         }
     } cleanup{settingsFolder};
+    if (options.replaySettings) {
+        const std::string file = settingsFolder + "/settings.ini";
+        std::ofstream settings(file, std::ios::binary | std::ios::trunc);
+        settings << options.settings;
+        if (!settings.flush()) {
+            std::fprintf(stderr, "starvane-headless: error: cannot write the replay's settings to '%s'\n",
+                         file.c_str());
+            return 1;
+        }
+        platform::UseSettingsFile(file);
+    }
 
     headless::Reset();
     headless::SetClock(options.clockTicks, options.dtTicks);
