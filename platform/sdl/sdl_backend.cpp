@@ -411,7 +411,9 @@ void Translate(const SDL_Event &e) {
         break;
     }
     case SDL_CONTROLLERAXISMOTION: {
-        const float v = AxisFraction(e.caxis.value);
+        float v = AxisFraction(e.caxis.value);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+            v = v < 0 ? 0.0f : v;  // SDL gives 0 to 32767; a stray reading below is a trigger at rest
         if (g_activePad < 0 && std::fabs(v) >= platform::pad::kDeadZone) g_activePad = e.caxis.which;
         if (e.caxis.which != g_activePad || e.caxis.axis >= platform::pad::kAxes) break;
         FeedAxis(static_cast<platform::pad::Axis>(e.caxis.axis), v);
