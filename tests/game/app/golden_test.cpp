@@ -188,7 +188,7 @@ std::string WithThePad(const std::string &replay) {
                 out += frame + " pad button " + button + " " + a + "\n";
                 continue;
             }
-            const int nx = held['D'] - held['A'], ny = held['S'] - held['W'];
+            const int nx = held[int('D')] - held[int('A')], ny = held[int('S')] - held[int('W')];
             if (nx != x) out += frame + " pad axis leftx " + std::to_string(nx) + "\n";
             if (ny != y) out += frame + " pad axis lefty " + std::to_string(ny) + "\n";
             x = nx;
