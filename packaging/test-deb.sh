@@ -117,7 +117,7 @@ dpkg-deb -f "$deb" Depends | sed 's/^/   Depends: /'
 fresh_root deb
 cp "$deb" "$root/tmp/"
 mkdir -p "$root/tmp/mission"
-cp tests/game/app/golden/level1_fight.input "$root/tmp/mission/mission.input"
+cp tests/game/app/golden/level1_fight.replay "$root/tmp/mission/mission.replay"
 cp tests/game/app/golden/level1_fight.ini "$root/tmp/mission/settings.ini"
 t=$(stamp)
 in_root "$root" "apt-get update -qq && apt-get install -y -qq --no-install-recommends /tmp/$(basename "$deb") >/tmp/apt.log 2>&1" ||
@@ -129,7 +129,7 @@ echo "== installed with apt in $(since "$t")"
 in_root "$root" 'useradd -m pilot && mkdir -p "/home/pilot/.config/Starvane!" &&
   cp /tmp/mission/settings.ini "/home/pilot/.config/Starvane!/" && chown -R pilot: /home/pilot /tmp/mission &&
   find /usr/share/starvane /usr/lib/starvane -printf "%p %s %T@\n" | sort >/tmp/before.txt'
-in_root "$root" 'cd /tmp/mission && su pilot -c "starvane-headless --frames 1400 --seed 7 --input mission.input \
+in_root "$root" 'cd /tmp/mission && su pilot -c "starvane-headless --replay mission.replay \
   --report report.json --shot 700:fight.png"' || { echo "== FAILED: the mission did not run"; status=1; }
 echo "== the mission's report (level 1, 1400 frames, from /usr/share/starvane):"
 sed -n '1,12p;/settingsFile/p' "$root/tmp/mission/report.json" | sed 's/^/   /'

@@ -22,4 +22,15 @@ bool DecodeBmp(const uint8_t *data, size_t size, Image &out, std::string &reason
 void InstallCloseSignals();
 bool TakeCloseSignal();  // true once per signal caught
 
+// The once-a-second timer of both backends, on the game clock: due at the
+// start of a message step when the clock has passed another whole second
+// since `start`; at most one a step, and one that fell behind is not caught up.
+inline bool TimerDue(int64_t start, int64_t clock, int64_t &secondsTicked) {
+    const int64_t elapsed = static_cast<int64_t>(static_cast<uint64_t>(clock) - static_cast<uint64_t>(start));
+    const int64_t seconds = elapsed >= 0 ? elapsed / kTicksPerSecond : 0;
+    if (seconds <= secondsTicked) return false;
+    secondsTicked = seconds;
+    return true;
+}
+
 }  // namespace platform::detail

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
@@ -202,6 +203,24 @@ bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, s
 }
 
 }  // namespace detail
+
+bool MakeTempFolder(std::string &path, std::string *error) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string name = (base / "starvane-XXXXXX").string();
+    if (!mkdtemp(name.data())) {
+        if (error) *error = "cannot make a folder in '" + base.string() + "': " + std::strerror(errno);
+        return false;
+    }
+    path = name;
+    return true;
+}
+
+void RemoveTempFolder(const std::string &path) {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
 
 bool ReadGameFile(const std::string &gamePath, std::string &out) {
     std::string reason;

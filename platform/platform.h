@@ -56,8 +56,13 @@ void Present(const uint32_t *pixels, int w, int h);
 bool PollEvent(Event &out);
 
 // Sampled once per frame: true when the button is down now or was pressed
-// since the previous sample.
+// since the previous sample. A game pad's fire counts as the left button.
 void SampleMouseButtons(bool &left, bool &right);
+
+// Game pads (platform/pad.h has the mapping): the right stick aims at a point
+// on a circle around (x, y), the ship's place in the frame, which the game
+// hands over after each frame.
+void SetAimCentre(float x, float y);
 
 // Modal box with one OK button; returns when it is dismissed.
 void ShowMessage(const std::string &utf8);
@@ -73,9 +78,25 @@ void ShowMessage(const std::string &utf8);
 void OnDisplayLost(void (*save)());
 
 // Game clock in ticks of 0.1 ms: the local time of day at start-up plus the
-// monotonic time elapsed since. It keeps counting past midnight.
+// monotonic time elapsed since, less the time left out below. It keeps
+// counting past midnight. It stands still from one message step to the end of
+// the next, so that every reading of a frame is the same and a replay of the
+// frames' clocks gives the very same game.
 constexpr int64_t kTicksPerSecond = 10000;
 int64_t ClockTicks();
+// Leaves the time since the clock last moved on out of it: work that is no
+// frame's time (start-up, a level load). The headless clock has none to leave.
+void LeaveTimeOutOfClock();
+
+// Recording the window's session as a replay for starvane-headless --replay:
+// the stored settings, the seed, the clock at start, each frame's clock and
+// every input as the input script has it. Only the window records; the file
+// is flushed after every message step, so a session that crashes is kept up
+// to its last frame. FinishRecording adds the frame count and the report the
+// headless runner would write, and closes the file.
+bool StartRecording(const std::string &path, uint64_t seed, std::string *error);
+bool Recording();
+void FinishRecording(int frames, const std::string &report);
 
 // Sound: SDL_mixer mixes on the player's machine; the headless backend has no
 // device and records instead. Where no device opens the game runs silent.
@@ -112,6 +133,10 @@ const GameDirs &GameDirsOfProgram();
 bool SetCurrentDir(const std::string &dir);
 // The most memory the process has held resident so far, in bytes; 0 if unknown.
 uint64_t PeakMemoryBytes();
+// A new folder of the process's own under the system's temporary folder, and
+// its removal with everything in it.
+bool MakeTempFolder(std::string &path, std::string *error);
+void RemoveTempFolder(const std::string &path);
 
 // Game paths are written the Windows way ("Ships\Drone.png"): backslashes are
 // separators, and where the exact name does not exist each component is
@@ -151,6 +176,9 @@ bool DrawText(TextSurface &surface, const std::string &utf8, uint32_t colourBGR,
 using SettingsSection = std::map<std::string, std::string>;
 using Settings = std::map<std::string, SettingsSection>;
 std::string SettingsPath();
+// From now on SettingsPath() is `path` (a replay plays from the settings it
+// stored, and leaves the user's alone); empty: the user's file again.
+void UseSettingsFile(const std::string &path);
 // A missing file is an empty store; an unreadable line is skipped with a warning.
 bool LoadSettings(const std::string &path, Settings &out, std::string *error);
 // Atomic: a temporary file in the same folder, flushed, renamed over the old one.

@@ -62,7 +62,14 @@ bool WriteAll(int fd, const std::string &text) {
 
 }  // namespace
 
+namespace {
+std::string g_settingsFile;  // chosen instead of the user's; empty: the user's
+}  // namespace
+
+void UseSettingsFile(const std::string &path) { g_settingsFile = path; }
+
 std::string SettingsPath() {
+    if (!g_settingsFile.empty()) return g_settingsFile;
     const char *config = std::getenv("XDG_CONFIG_HOME");
     std::string base;
     if (config && *config) {

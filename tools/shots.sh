@@ -72,6 +72,6 @@ golden=$(cd "$(dirname "$0")/.." && pwd)/tests/game/app/golden
 cfg="$tmp/config-fight"
 mkdir -p "$cfg/Starvane!"
 cp "$golden/level1_fight.ini" "$cfg/Starvane!/settings.ini"
-XDG_CONFIG_HOME="$cfg" "$game" --frames 900 --seed 7 --input "$golden/level1_fight.input" \
+XDG_CONFIG_HOME="$cfg" "$game" --replay "$golden/level1_fight.replay" --frames 900 \
   --shot "900:$out/fight.png" >/dev/null
 echo "shots in $out: menu shop hulls level1 level2 level3 drones asteroids turrets boss fight (.png)"

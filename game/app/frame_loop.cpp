@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "game/app/report.h"
 #include "game/app/startup.h"
 #include "game/app/state_machine.h"
 #include "game/app/window_settings.h"
@@ -21,6 +22,7 @@ int32_t Frames = 0;
 namespace {
 
 std::string g_programFolder;
+int g_framesRun = 0;
 bool g_keepWindow = false;
 std::optional<bool> g_capChoice;
 
@@ -61,7 +63,12 @@ void RunFrame() {
     RestartFrameClock();
     Frames = static_cast<int32_t>(static_cast<uint32_t>(Frames) + 1u);
     platform::SampleMouseButtons(MouseLeft, MouseRight);
+    ++g_framesRun;
     DoFrame();
+    // A pad aims around the ship where this frame drew it; in the menus, the middle.
+    float x = kScreenW / 2.0f, y = kScreenH / 2.0f;
+    ShipOnScreen(x, y);
+    platform::SetAimCentre(x, y);
     ProcessMessages();
 }
 
@@ -93,6 +100,8 @@ void RunGame() {
         EnterProgramFolder();
         InitGame();
         Running = true;
+        g_framesRun = 0;
+        platform::LeaveTimeOutOfClock();
         RestartFrameClock();
         // Input that arrived during start-up reaches the first frame.
         ProcessMessages();
@@ -102,6 +111,7 @@ void RunGame() {
         StopGame();
         ShutSound();
         platform::CloseWindow();
+        if (platform::Recording()) platform::FinishRecording(g_framesRun, ReportJson(g_framesRun));
     } catch (const std::exception &e) {
         platform::Fatal(std::string("unexpected failure: ") + e.what());
     }

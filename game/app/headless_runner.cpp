@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "game/app/frame_loop.h"
+#include "game/app/report.h"
 #include "game/core/parallel.h"
 #include "game/core/screen.h"
 #include "game/sim/actor_list.h"
@@ -29,98 +31,6 @@
 namespace starvane {
 
 namespace {
-
-std::string JsonString(const std::string &s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonInt(int64_t v) { return std::to_string(v); }
-
-// Shortest text that reads back as the same float.
-std::string JsonFloat(float v) {
-    if (!std::isfinite(v)) return "null";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", double(v));
-    return buf;
-}
-
-std::string JsonActors() {
-    std::string out = "[";
-    for (int slot = 0; slot < kMaxActors; ++slot) {
-        if (!World.Actors[slot]) continue;
-        if (out.size() > 1) out += ", ";
-        out += "{\"slot\": " + JsonInt(slot) + ", \"class\": " +
-               JsonInt(static_cast<int16_t>(World.Actors[slot]->ClassId())) + "}";
-    }
-    return out + "]";
-}
-
-std::string JsonBodies() {
-    std::string out = "[";
-    for (int i = 0; i < kMaxBodies; ++i) {
-        const Body &b = World.Bodies[i];
-        if (!b.InUse()) continue;
-        if (out.size() > 1) out += ", ";
-        out += "{\"index\": " + JsonInt(i) + ", \"ClassName\": " + JsonString(b.ClassName) +
-               ", \"X\": " + JsonFloat(b.X) + ", \"Y\": " + JsonFloat(b.Y) + "}";
-    }
-    return out + "]";
-}
-
-bool PlayerPresent() {
-    return ActorAt(World.PlayerSlot) && ValidBodyIndex(World.PlayerBody) && World.Bodies[World.PlayerBody].InUse();
-}
-
-struct ReportField {
-    const char *name;
-    std::function<std::string()> value;
-};
-
-// One line per field, in the order of the report.
-const std::vector<ReportField> &ReportFields() {
-    static const std::vector<ReportField> fields = {
-        {"frames", [] { return JsonInt(headless::FramesRun()); }},
-        {"GameState", [] { return JsonInt(static_cast<int32_t>(CurrentState)); }},
-        {"caption", [] { return JsonString(platform::Caption()); }},
-        {"Level", [] { return JsonInt(Level); }},
-        {"Money", [] { return JsonInt(Money); }},
-        {"Hull", [] { return JsonInt(Hull); }},
-        {"Weapon", [] { return JsonInt(Weapon); }},
-        {"Shield", [] { return JsonInt(Shield); }},
-        {"Engine", [] { return JsonInt(Engine); }},
-        {"Generator", [] { return JsonInt(Generator); }},
-        {"Selection", [] { return JsonInt(Selection); }},
-        {"ShopMoney", [] { return JsonInt(ShopMoney); }},
-        {"LevelCredits", [] { return JsonInt(LevelCredits); }},
-        {"ShipHull", [] { return JsonFloat(ShipHull); }},
-        {"ShipShield", [] { return JsonFloat(ShipShield); }},
-        {"ShipEnergy", [] { return JsonFloat(ShipEnergy); }},
-        {"HullFraction", [] { return JsonFloat(HullFraction); }},
-        {"ShieldFraction", [] { return JsonFloat(ShieldFraction); }},
-        {"EnergyFraction", [] { return JsonFloat(EnergyFraction); }},
-        {"CameraX", [] { return JsonInt(CameraX); }},
-        {"CameraY", [] { return JsonInt(CameraY); }},
-        {"PlayerX", [] { return PlayerPresent() ? JsonFloat(World.Bodies[World.PlayerBody].X) : "null"; }},
-        {"PlayerY", [] { return PlayerPresent() ? JsonFloat(World.Bodies[World.PlayerBody].Y) : "null"; }},
-        {"actors", [] { return JsonActors(); }},
-        {"bodies", [] { return JsonBodies(); }},
-        {"settingsFile", [] { return JsonString(platform::SettingsPath()); }},
-    };
-    return fields;
-}
 
 bool ParseWhole(const std::string &text, int64_t lo, int64_t hi, int64_t &out) {
     const char *first = text.data(), *last = text.data() + text.size();
@@ -214,7 +124,12 @@ const char *RunnerUsage() {
            "  --seed N          the random numbers' seed (1)\n"
            "  --input FILE      scripted input, one event a line:\n"
            "                      F key down|up CODE [shift] [ctrl] [alt] | F mouse X Y |\n"
-           "                      F button left|right down|up | F click left|right\n"
+           "                      F button left|right down|up | F click left|right |\n"
+           "                      F pad button NAME down|up | F pad axis NAME VALUE | F clock S\n"
+           "  --replay FILE     play a replay (starvane --record FILE): its own seed, clock,\n"
+           "                    frames and settings; --frames may end it sooner; not with --dt,\n"
+           "                    --clock, --seed or --input\n"
+           "  --verify          with --replay: exit 1 unless the report is the one it stored\n"
            "  --shot F:FILE     write frame F as a PNG (repeatable)\n"
            "  --report FILE     write the game's state as JSON at the end\n"
            "  --timedemo        print frame times and peak memory\n"
@@ -227,6 +142,8 @@ const char *RunnerUsage() {
 
 bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, std::string &error) {
     RunnerOptions o;
+    std::set<std::string> given;
+    int framesGiven = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--timedemo") {
@@ -237,13 +154,17 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
             o.reference = true;
             continue;
         }
+        if (opt == "--verify") {
+            o.verify = true;
+            continue;
+        }
         if (opt == "--help") {  // whatever else the line holds
             out = RunnerOptions();
             out.help = true;
             return true;
         }
         static const char *const kWithValue[] = {"--data",  "--frames", "--clock",  "--dt",     "--seed",
-                                                 "--input", "--shot",   "--report", "--threads"};
+                                                 "--input", "--shot",   "--report", "--threads", "--replay"};
         if (std::none_of(std::begin(kWithValue), std::end(kWithValue), [&](const char *k) { return opt == k; })) {
             error = (opt.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + opt + "'";
             return false;
@@ -253,6 +174,7 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
             return false;
         }
         const std::string value = argv[++i];
+        given.insert(opt);
         int64_t n = 0;
         if (opt == "--data") {
             std::error_code ec;
@@ -268,6 +190,7 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
                 return false;
             }
             o.frames = static_cast<int>(n);
+            framesGiven = o.frames;
         } else if (opt == "--clock") {
             if (!ParseSeconds(value, 0, 1e9, o.clockTicks)) {
                 error = "--clock: '" + value + "' is not a number of seconds from 0 to 1e9";
@@ -296,6 +219,27 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
                 error = value + ":" + why.substr(why.find(' ') + 1);  // FILE:N: why
                 return false;
             }
+        } else if (opt == "--replay") {
+            std::string text, why;
+            headless::Replay r;
+            if (!ReadFile(value, text)) {
+                error = "--replay: cannot read '" + value + "'";
+                return false;
+            }
+            if (!headless::ParseReplay(text, r, why)) {
+                error = value + ":" + why.substr(why.find(' ') + 1);  // FILE:N: why
+                return false;
+            }
+            o.replay = true;
+            o.replayFile = value;
+            o.seed = r.seed;
+            o.clockTicks = r.clockTicks;
+            o.dtTicks = r.dtTicks;
+            o.frames = r.frames;
+            o.script = std::move(r.script);
+            o.replaySettings = r.hasSettings;
+            o.settings = r.settings;
+            o.storedReport = r.report;
         } else if (opt == "--shot") {
             const size_t colon = value.find(':');
             if (colon == std::string::npos || colon + 1 == value.size() ||
@@ -314,23 +258,77 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
             o.threads = static_cast<int>(n);
         }
     }
+    if (o.replay) {
+        // The replay's own values are the ones it was recorded with; --frames
+        // may stop it sooner (or later: it goes on with no input).
+        if (framesGiven >= 0) o.frames = framesGiven;
+        for (const char *k : {"--clock", "--dt", "--seed", "--input"})
+            if (given.count(k)) {
+                error = std::string(k) + ": a replay brings its own; not with --replay";
+                return false;
+            }
+    }
+    if (o.verify && !o.replay) {
+        error = "--verify: only with --replay";
+        return false;
+    }
+    if (o.verify && o.storedReport.empty()) {
+        error = "--verify: '" + o.replayFile + "' holds no report (its session did not end normally)";
+        return false;
+    }
     out = std::move(o);
     return true;
 }
 
-std::string ReportJson() {
-    std::string json = "{\n";
-    const auto &fields = ReportFields();
-    for (size_t i = 0; i < fields.size(); ++i)
-        json += "  " + JsonString(fields[i].name) + ": " + fields[i].value() + (i + 1 < fields.size() ? ",\n" : "\n");
-    return json + "}\n";
+std::string ReportDifference(const std::string &expected, const std::string &actual) {
+    std::istringstream a(expected), b(actual);
+    std::string x, y;
+    for (int line = 1;; ++line) {
+        bool moreA = static_cast<bool>(std::getline(a, x)), moreB = static_cast<bool>(std::getline(b, y));
+        if (!moreA && !moreB) return "";
+        if (!moreA) x = "(the end)";
+        if (!moreB) y = "(the end)";
+        if (x.find("\"settingsFile\"") != std::string::npos && y.find("\"settingsFile\"") != std::string::npos)
+            continue;
+        if (x != y) return "line " + std::to_string(line) + ": the replay stored " + x + ", the run gave " + y;
+    }
 }
 
 int RunHeadless(const RunnerOptions &options) {
+    // A replay that stored its settings plays from them in a folder of its
+    // own: the player's progress is neither read nor overwritten.
+    std::string settingsFolder;
+    if (options.replaySettings) {
+        std::string error;
+        if (!platform::MakeTempFolder(settingsFolder, &error)) {
+            std::fprintf(stderr, "starvane-headless: error: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    struct Cleanup {
+        std::string folder;
+        ~Cleanup() {
+            if (folder.empty()) return;
+            platform::UseSettingsFile("");
+            platform::RemoveTempFolder(folder);
+        }
+    } cleanup{settingsFolder};
+    if (options.replaySettings) {
+        const std::string file = settingsFolder + "/settings.ini";
+        std::ofstream settings(file, std::ios::binary | std::ios::trunc);
+        settings << options.settings;
+        if (!settings.flush()) {
+            std::fprintf(stderr, "starvane-headless: error: cannot write the replay's settings to '%s'\n",
+                         file.c_str());
+            return 1;
+        }
+        platform::UseSettingsFile(file);
+    }
+
     headless::Reset();
     headless::SetClock(options.clockTicks, options.dtTicks);
     headless::SetScript(options.script);
-    headless::SetFrameLimit(options.frames);
+    headless::SetFrameLimit(options.frames, options.replay);
     headless::SetTimeFrames(options.timedemo);
     headless::SetFrameHook([&options](int frame) { TakeShots(options, frame); });
     SetProgramFolder(options.dataDir);
@@ -344,9 +342,10 @@ int RunHeadless(const RunnerOptions &options) {
         if (frame > headless::FramesRun())
             std::fprintf(stderr, "starvane-headless: warning: no shot '%s': the run ended after frame %d\n",
                          file.c_str(), headless::FramesRun());
+    const std::string json = ReportJson(headless::FramesRun());
     if (!options.reportFile.empty()) {
         std::ofstream report(options.reportFile, std::ios::binary | std::ios::trunc);
-        report << ReportJson();
+        report << json;
         if (!report.flush()) {
             std::fprintf(stderr, "starvane-headless: error: cannot write the report '%s'\n",
                          options.reportFile.c_str());
@@ -354,6 +353,14 @@ int RunHeadless(const RunnerOptions &options) {
         }
     }
     if (options.timedemo) PrintTimedemo();
+    if (options.verify) {
+        const std::string difference = ReportDifference(options.storedReport, json);
+        if (!difference.empty()) {
+            std::fprintf(stderr, "starvane-headless: the replay went another way: %s\n", difference.c_str());
+            return 1;
+        }
+        std::printf("replay verified: %d frames, the report as stored\n", headless::FramesRun());
+    }
     return 0;
 }
 

@@ -24,6 +24,14 @@ struct RunnerOptions {
     bool reference = false;  // no drawing skipped: what the fast paths must match
     int threads = 0;         // threads a full-screen pass is split between; 0: as many as pay
     bool help = false;       // --help: show the usage, run nothing
+    // --replay: a recorded session with its clock, seed, frames and perhaps
+    // the settings it starts from and the report it ended with.
+    bool replay = false;
+    std::string replayFile;
+    bool replaySettings = false;
+    std::string settings;
+    std::string storedReport;  // empty: none stored
+    bool verify = false;       // --verify: the report must be the stored one
 };
 
 // What --help shows, and what follows a wrong option.
@@ -37,7 +45,8 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
 // Runs the game; returns the exit status.
 int RunHeadless(const RunnerOptions &options);
 
-// The JSON object of --report for the game as it stands.
-std::string ReportJson();
+// The first line where two reports differ, "" when none does; the settings
+// file's path is left out, as it names the machine the report was made on.
+std::string ReportDifference(const std::string &expected, const std::string &actual);
 
 }  // namespace starvane

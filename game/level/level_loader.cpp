@@ -29,6 +29,7 @@ void ApplyLevel(ParsedLevel &&level) {
     }
     BuildPatchGrid();
     // The time spent loading must not enter the next FrameDelta.
+    platform::LeaveTimeOutOfClock();
     RestartFrameClock();
 }
 

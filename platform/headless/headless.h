@@ -4,9 +4,11 @@
 // Frames and message steps: the game processes messages once right after
 // start-up (step 0) and once after every frame F (step F). Step F delivers,
 // in this order, a timer tick when the clock has passed another whole second
-// since start-up, the scripted input of frame F + 1, and a close request when
+// since start-up, the scripted input of frame F + 1 (a pad's through the
+// mapping of platform/pad.h), the pad's aim point, and a close request when
 // F is the frame limit (or a SIGINT/SIGTERM arrived). When a step ends the
-// clock moves on by dt; it stands still everywhere else.
+// clock moves on by dt, or to the script's clock for frame F + 1; it stands
+// still everywhere else.
 #pragma once
 
 #include <cstdint>
@@ -14,27 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_script.h"
 #include "platform/platform.h"
 
 namespace headless {
-
-enum class Button { Left, Right };
-
-struct ScriptedInput {
-    enum class Kind { Event, ButtonDown, ButtonUp, Click };
-    int frame = 1;                // delivered in the message step just before this frame
-    Kind kind = Kind::Event;
-    platform::Event event;        // Kind::Event: a key or mouse-move event
-    Button button = Button::Left; // the other kinds
-};
-
-// Parses the input script: one entry a line, '#' starts a comment.
-//   F key down|up CODE [shift] [ctrl] [alt]
-//   F mouse X Y
-//   F button left|right down|up
-//   F click left|right
-// On failure returns false with "line N: why" in error.
-bool ParseScript(const std::string &text, std::vector<ScriptedInput> &out, std::string &error);
 
 // Forgets everything: the default configuration (clock 43200 s, dt 0.01 s, no
 // script, frame limit 1, no hook), frame 0, no window, an empty sound log.
@@ -43,7 +28,9 @@ void Reset();
 void SetClock(int64_t startTicks, int64_t dtTicks);
 void SetScript(std::vector<ScriptedInput> inputs);
 // After frame N's message step has delivered its events, a close request follows.
-void SetFrameLimit(int frames);
+// The input of frame N + 1 is left out, unless the run replays a window's
+// session, whose last step delivered it before the window closed.
+void SetFrameLimit(int frames, bool deliverLastStep = false);
 // Called at the start of the message step after frame F (F >= 1), while the
 // frame's back buffer is still intact.
 void SetFrameHook(std::function<void(int frame)> hook);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/detail.h"
+#include "platform/pad.h"
 
 namespace headless {
 namespace {
@@ -20,9 +21,12 @@ struct State {
     std::vector<ScriptedInput> script;  // sorted by frame, stable
     size_t nextInput = 0;
     int frameLimit = 1;
+    bool deliverLastStep = false;
     std::function<void(int)> hook;
 
     int64_t clock = 43200 * platform::kTicksPerSecond;
+    bool nextClockSet = false;  // the script's clock for the next frame
+    int64_t nextClock = 0;
     int64_t secondsTicked = 0;
     int step = -1;  // message step in progress, -1 between steps
     int lastStep = -1;
@@ -48,7 +52,7 @@ void ApplyButton(Button b, ScriptedInput::Kind kind) {
     case ScriptedInput::Kind::ButtonDown: down = true; pressed = true; break;
     case ScriptedInput::Kind::ButtonUp: down = false; break;
     case ScriptedInput::Kind::Click: pressed = true; break;
-    case ScriptedInput::Kind::Event: break;
+    default: break;
     }
 }
 
@@ -57,11 +61,7 @@ void BeginStep() {
     g.lastStep = g.step;
     if (g.step >= 1 && g.hook) g.hook(g.step);
 
-    // Timer: at most one tick per step, like a window timer that fell behind.
-    const int64_t elapsed = static_cast<int64_t>(static_cast<uint64_t>(g.clock) - static_cast<uint64_t>(g.startTicks));
-    int64_t seconds = elapsed >= 0 ? elapsed / platform::kTicksPerSecond : 0;
-    if (seconds > g.secondsTicked) {
-        g.secondsTicked = seconds;
+    if (platform::detail::TimerDue(g.startTicks, g.clock, g.secondsTicked)) {
         platform::Event tick;
         tick.type = platform::EventType::Timer;
         g.pending.push_back(tick);
@@ -69,14 +69,29 @@ void BeginStep() {
 
     // Input of the next frame, unless the run stops before it.
     int nextFrame = g.step + 1;
+    std::vector<platform::Event> mapped;
     while (g.nextInput < g.script.size() && g.script[g.nextInput].frame <= nextFrame) {
         const ScriptedInput &in = g.script[g.nextInput++];
-        if (in.frame < nextFrame || nextFrame > g.frameLimit) continue;
-        if (in.kind == ScriptedInput::Kind::Event)
+        if (in.frame < nextFrame || (nextFrame > g.frameLimit && !g.deliverLastStep)) continue;
+        mapped.clear();
+        switch (in.kind) {
+        case ScriptedInput::Kind::Event:
+            if (in.event.type == platform::EventType::MouseMove) platform::pad::MouseMoved();
             g.pending.push_back(in.event);
-        else
-            ApplyButton(in.button, in.kind);
+            break;
+        case ScriptedInput::Kind::PadButton: platform::pad::SetButton(in.padButton, in.down, mapped); break;
+        case ScriptedInput::Kind::PadAxis: platform::pad::SetAxis(in.padAxis, in.value, mapped); break;
+        case ScriptedInput::Kind::Clock:
+            g.nextClockSet = true;
+            g.nextClock = in.ticks;
+            break;
+        default: ApplyButton(in.button, in.kind); break;
+        }
+        g.pending.insert(g.pending.end(), mapped.begin(), mapped.end());
     }
+    mapped.clear();
+    platform::pad::EndStep(mapped);
+    g.pending.insert(g.pending.end(), mapped.begin(), mapped.end());
 
     if (g.step >= g.frameLimit) {
         platform::Event close;
@@ -87,7 +102,9 @@ void BeginStep() {
 
 void EndStep() {
     g.step = -1;
-    g.clock = static_cast<int64_t>(static_cast<uint64_t>(g.clock) + static_cast<uint64_t>(g.dtTicks));
+    g.clock = g.nextClockSet ? g.nextClock
+                             : static_cast<int64_t>(static_cast<uint64_t>(g.clock) + static_cast<uint64_t>(g.dtTicks));
+    g.nextClockSet = false;
     if (!g.timeFrames) return;
     auto now = std::chrono::steady_clock::now();
     if (g.lastStep >= 1)
@@ -99,6 +116,7 @@ void EndStep() {
 
 void Reset() {
     g = State();
+    platform::pad::Reset(800, 600);
     ClearSoundLog();
     platform::detail::TakeCloseSignal();  // a signal from an earlier run is forgotten
 }
@@ -116,7 +134,10 @@ void SetScript(std::vector<ScriptedInput> inputs) {
     g.nextInput = 0;
 }
 
-void SetFrameLimit(int frames) { g.frameLimit = frames; }
+void SetFrameLimit(int frames, bool deliverLastStep) {
+    g.frameLimit = frames;
+    g.deliverLastStep = deliverLastStep;
+}
 void SetFrameHook(std::function<void(int)> hook) { g.hook = std::move(hook); }
 int FramesRun() { return std::max(g.lastStep, 0); }
 void SetTimeFrames(bool on) { g.timeFrames = on; }
@@ -132,8 +153,9 @@ using headless::g;
 void SetWindowMode(const WindowMode &) {}
 WindowMode CurrentWindowMode() { return {}; }
 
-bool OpenWindow(int, int, const std::string &caption, std::string *) {
+bool OpenWindow(int w, int h, const std::string &caption, std::string *) {
     detail::InstallCloseSignals();
+    pad::Reset(w, h);
     g.window = true;
     g.caption = caption;
     return true;
@@ -165,6 +187,7 @@ bool PollEvent(Event &out) {
 void SampleMouseButtons(bool &left, bool &right) {
     left = g.leftDown || g.leftPressed;
     right = g.rightDown || g.rightPressed;
+    if (pad::SampleFire()) left = true;
     g.leftPressed = g.rightPressed = false;
 }
 
@@ -183,5 +206,13 @@ void Fatal(const std::string &utf8) {
 }
 
 int64_t ClockTicks() { return g.clock; }
+void LeaveTimeOutOfClock() {}
+
+bool StartRecording(const std::string &, uint64_t, std::string *error) {
+    if (error) *error = "only the window records a session";
+    return false;
+}
+bool Recording() { return false; }
+void FinishRecording(int, const std::string &) {}
 
 }  // namespace platform

@@ -3,16 +3,24 @@
 #include <dlfcn.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <ctime>
+#include <deque>
+#include <string>
+#include <sys/stat.h>
+#include <tuple>
+#include <vector>
 
 #include "platform/detail.h"
+#include "platform/input_script.h"
+#include "platform/pad.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_fit.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_record.h"
 
 namespace {
 
@@ -25,8 +33,27 @@ SDL_Texture *g_texture = nullptr;
 int g_textureW = 0, g_textureH = 0;
 int g_textureScale = -1;  // the scale the texture's filter was chosen for
 std::string g_caption;
-uint64_t g_lastTickMs = 0;
 sdl_backend::ButtonLatch g_left, g_right;
+
+// The message step: what it delivers is gathered when it begins.
+std::deque<platform::Event> g_queue;
+bool g_inStep = false;
+int g_step = 0;  // message steps ended; the one in progress delivers the input of frame g_step + 1
+
+// The game clock stands still between message steps (platform.h).
+bool g_clockSet = false;
+int64_t g_clock = 0, g_clockStart = 0;
+int64_t g_leftOut = 0;       // real ticks left out of the game clock
+int64_t g_lastMoveReal = 0;  // the real clock when the game clock last moved on
+int64_t g_secondsTicked = 0;
+
+// Game pads: every one plugged in is open; the first that moves plays until
+// it is unplugged.
+std::vector<SDL_GameController *> g_pads;
+SDL_JoystickID g_activePad = -1;
+
+sdl_backend::Recorder g_recorder;
+bool g_recordedLeft = false, g_recordedRight = false;  // the mouse's buttons at the last sample
 
 // The frame's size, and the mode asked for before the window opens; once it
 // is open, width and height follow the client area while it is not fullscreen.
@@ -34,6 +61,8 @@ int g_frameW = 0, g_frameH = 0;
 platform::WindowMode g_mode;
 bool g_vsync = false;  // the renderer presents in step with the display
 sdl_backend::Pacer g_pacer;
+
+int64_t RealTicks();
 
 bool MakeTexture(int w, int h) {
     if (g_texture) SDL_DestroyTexture(g_texture);
@@ -129,7 +158,7 @@ int64_t PeriodTicks() {
 void WaitForPresent() {
     if (!g_mode.cap) return;
     const int64_t period = g_vsync ? PeriodTicks() * 9 / 10 : PeriodTicks();
-    const int64_t wait = g_pacer.WaitBefore(platform::ClockTicks(), period);
+    const int64_t wait = g_pacer.WaitBefore(RealTicks(), period);
     if (wait <= 0) return;
     const int64_t nanos = wait * (1000000000 / platform::kTicksPerSecond);
     timespec t{static_cast<time_t>(nanos / 1000000000), static_cast<long>(nanos % 1000000000)};
@@ -226,6 +255,20 @@ void CatchDisplayLoss() {
     dlclose(x11);  // SDL's own reference keeps it loaded
 }
 
+void LatchClock() {
+    if (g_clockSet) return;
+    g_clockSet = true;
+    g_lastMoveReal = RealTicks();
+    g_clock = g_clockStart = g_lastMoveReal;
+}
+
+void MoveClockOn() {
+    LatchClock();
+    const int64_t now = RealTicks();
+    g_clock = now - g_leftOut;
+    g_lastMoveReal = now;
+}
+
 struct ClockStart {
     int64_t secondsOfDay = 0;
     int64_t nanosOfSecond = 0;
@@ -247,6 +290,212 @@ const ClockStart &Start() {
     return start;
 }
 
+int64_t RealTicks() {
+    const ClockStart &s = Start();
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    int64_t elapsed = (static_cast<int64_t>(now.tv_sec) - s.mono.tv_sec) * 1000000000 +
+                      (static_cast<int64_t>(now.tv_nsec) - s.mono.tv_nsec);
+    return sdl_backend::ClockTicksAt(s.secondsOfDay, s.nanosOfSecond, elapsed);
+}
+
+void Push(const platform::Event &e, bool record) {
+    g_queue.push_back(e);
+    if (!record || !g_recorder.IsOpen()) return;
+    headless::ScriptedInput in;
+    in.frame = g_step + 1;
+    in.event = e;
+    g_recorder.Write(in);
+}
+
+void PushMapped(const std::vector<platform::Event> &events) {
+    for (const platform::Event &e : events) Push(e, false);
+}
+
+// The playing pad's raw input, into the mapping and the recording.
+void FeedButton(platform::pad::Button b, bool down) {
+    if (platform::pad::ButtonDown(b) == down) return;
+    if (g_recorder.IsOpen()) {
+        headless::ScriptedInput in;
+        in.frame = g_step + 1;
+        in.kind = headless::ScriptedInput::Kind::PadButton;
+        in.padButton = b;
+        in.down = down;
+        g_recorder.Write(in);
+    }
+    std::vector<platform::Event> out;
+    platform::pad::SetButton(b, down, out);
+    PushMapped(out);
+}
+
+void FeedAxis(platform::pad::Axis a, float value) {
+    if (platform::pad::AxisValue(a) == value) return;
+    if (g_recorder.IsOpen()) {
+        headless::ScriptedInput in;
+        in.frame = g_step + 1;
+        in.kind = headless::ScriptedInput::Kind::PadAxis;
+        in.padAxis = a;
+        in.value = value;
+        g_recorder.Write(in);
+    }
+    std::vector<platform::Event> out;
+    platform::pad::SetAxis(a, value, out);
+    PushMapped(out);
+}
+
+// A pad that leaves lets go of everything it held.
+void ReleasePad() {
+    for (int b = 0; b < platform::pad::kButtons; ++b) FeedButton(static_cast<platform::pad::Button>(b), false);
+    for (int a = 0; a < platform::pad::kAxes; ++a) FeedAxis(static_cast<platform::pad::Axis>(a), 0.0f);
+    g_activePad = -1;
+}
+
+void ClosePads() {
+    for (SDL_GameController *pad : g_pads) SDL_GameControllerClose(pad);
+    g_pads.clear();
+    g_activePad = -1;
+}
+
+void PadAdded(int deviceIndex) {
+    SDL_GameController *pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        std::fprintf(stderr, "starvane: warning: cannot open game pad %d: %s\n", deviceIndex, SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    for (SDL_GameController *open : g_pads)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(open)) == id) {
+            SDL_GameControllerClose(pad);  // opened twice: SDL counts the opens
+            return;
+        }
+    g_pads.push_back(pad);
+}
+
+void PadRemoved(SDL_JoystickID id) {
+    if (id == g_activePad) ReleasePad();
+    for (size_t i = 0; i < g_pads.size(); ++i)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pads[i])) == id) {
+            SDL_GameControllerClose(g_pads[i]);
+            g_pads.erase(g_pads.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+// -1 to 1 from SDL's -32768 to 32767 (triggers 0 to 32767).
+float AxisFraction(int16_t raw) {
+    const float v = static_cast<float>(raw) / 32767.0f;
+    return v < -1.0f ? -1.0f : v;
+}
+
+void PushPointer(const sdl_backend::FramePoint &p) {
+    platform::Event out;
+    out.type = platform::EventType::MouseMove;
+    out.x = static_cast<float>(p.x);
+    out.y = static_cast<float>(p.y);
+    platform::pad::MouseMoved();
+    Push(out, true);
+}
+
+void Translate(const SDL_Event &e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11) {  // the window's key, not the game's
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullscreen(!IsFullscreen());
+            break;
+        }
+        const int key = sdl_backend::VirtualKey(e.key.keysym.scancode);
+        if (key == 0) break;
+        platform::Event out;
+        out.type = e.type == SDL_KEYDOWN ? platform::EventType::KeyDown : platform::EventType::KeyUp;
+        out.key = key;
+        out.mods = sdl_backend::ModMask(e.key.keysym.mod);
+        Push(out, true);
+        break;
+    }
+    case SDL_MOUSEMOTION: PushPointer(FramePointOf(e.motion.x, e.motion.y)); break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) break;
+        if (!IsFullscreen() && SDL_GetTicks64() >= g_restoreUntilMs) {
+            g_mode.width = e.window.data1;
+            g_mode.height = e.window.data2;
+        }
+        // The pointer stands still but the frame moved under it; a pad
+        // that aims keeps the aim.
+        if (SDL_GetMouseFocus() == g_window && !platform::pad::PadAims()) {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            PushPointer(FramePointOf(x, y));
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) g_left.Press();
+        if (e.button.button == SDL_BUTTON_RIGHT) g_right.Press();
+        break;
+    case SDL_CONTROLLERDEVICEADDED: PadAdded(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: PadRemoved(e.cdevice.which); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        if (g_activePad < 0 && down) g_activePad = e.cbutton.which;
+        if (e.cbutton.which != g_activePad || e.cbutton.button >= platform::pad::kButtons) break;
+        FeedButton(static_cast<platform::pad::Button>(e.cbutton.button), down);
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        float v = AxisFraction(e.caxis.value);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+            v = v < 0 ? 0.0f : v;  // SDL gives 0 to 32767; a stray reading below is a trigger at rest
+        if (g_activePad < 0 && std::fabs(v) >= platform::pad::kDeadZone) g_activePad = e.caxis.which;
+        if (e.caxis.which != g_activePad || e.caxis.axis >= platform::pad::kAxes) break;
+        FeedAxis(static_cast<platform::pad::Axis>(e.caxis.axis), v);
+        break;
+    }
+    case SDL_QUIT: {  // the close button of the last window, among others
+        platform::Event out;
+        out.type = platform::EventType::Close;
+        Push(out, false);
+        break;
+    }
+    default: break;
+    }
+}
+
+// Everything a step delivers, in the headless backend's order: the timer,
+// the input as it came, the pad's aim point, a close signal.
+void BeginStep() {
+    g_inStep = true;
+    LatchClock();
+    if (platform::detail::TimerDue(g_clockStart, g_clock, g_secondsTicked)) {
+        platform::Event tick;
+        tick.type = platform::EventType::Timer;
+        Push(tick, false);
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Translate(e);
+    std::vector<platform::Event> aim;
+    platform::pad::EndStep(aim);
+    PushMapped(aim);
+    if (platform::detail::TakeCloseSignal()) {
+        platform::Event close;
+        close.type = platform::EventType::Close;
+        Push(close, false);
+    }
+}
+
+void EndStep() {
+    g_inStep = false;
+    MoveClockOn();
+    ++g_step;
+    if (!g_recorder.IsOpen()) return;
+    headless::ScriptedInput in;
+    in.frame = g_step;
+    in.kind = headless::ScriptedInput::Kind::Clock;
+    in.ticks = g_clock;
+    g_recorder.Write(in);
+    g_recorder.Flush();
+}
+
 }  // namespace
 
 namespace platform {
@@ -261,6 +510,12 @@ bool OpenWindow(int w, int h, const std::string &caption, std::string *error) {
         return false;
     };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
+    // Pads are a bonus: the game plays without them. SDL brings its own
+    // mapping database; SDL_GAMECONTROLLERCONFIG adds to it.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "starvane: warning: no game pads: %s\n", SDL_GetError());
+    platform::pad::Reset(w, h);
+    g_activePad = -1;
     g_frameW = w;
     g_frameH = h;
     if (g_mode.width <= 0 || g_mode.height <= 0) {
@@ -304,7 +559,6 @@ bool OpenWindow(int w, int h, const std::string &caption, std::string *error) {
     if (g_mode.fullscreen) SetFullscreen(true);
     g_pacer = {};
     g_caption = caption;
-    g_lastTickMs = SDL_GetTicks64();
     CatchDisplayLoss();
     return true;
 }
@@ -312,6 +566,7 @@ bool OpenWindow(int w, int h, const std::string &caption, std::string *error) {
 bool WindowExists() { return g_window != nullptr; }
 
 void CloseWindow() {
+    ClosePads();
     if (g_texture) SDL_DestroyTexture(g_texture);
     if (g_renderer) SDL_DestroyRenderer(g_renderer);
     if (g_window) SDL_DestroyWindow(g_window);
@@ -368,72 +623,13 @@ void Present(const uint32_t *pixels, int w, int h) {
 }
 
 bool PollEvent(Event &out) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.keysym.scancode == SDL_SCANCODE_F11) {  // the window's key, not the game's
-                if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullscreen(!IsFullscreen());
-                break;
-            }
-            int key = sdl_backend::VirtualKey(e.key.keysym.scancode);
-            if (key == 0) break;
-            out = Event();
-            out.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
-            out.key = key;
-            out.mods = sdl_backend::ModMask(e.key.keysym.mod);
-            return true;
-        }
-        case SDL_MOUSEMOTION: {
-            const sdl_backend::FramePoint p = FramePointOf(e.motion.x, e.motion.y);
-            out = Event();
-            out.type = EventType::MouseMove;
-            out.x = static_cast<float>(p.x);
-            out.y = static_cast<float>(p.y);
-            return true;
-        }
-        case SDL_WINDOWEVENT:
-            if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) break;
-            if (!IsFullscreen() && SDL_GetTicks64() >= g_restoreUntilMs) {
-                g_mode.width = e.window.data1;
-                g_mode.height = e.window.data2;
-            }
-            // The pointer stands still but the frame moved under it.
-            if (SDL_GetMouseFocus() == g_window) {
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
-                const sdl_backend::FramePoint p = FramePointOf(x, y);
-                out = Event();
-                out.type = EventType::MouseMove;
-                out.x = static_cast<float>(p.x);
-                out.y = static_cast<float>(p.y);
-                return true;
-            }
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) g_left.Press();
-            if (e.button.button == SDL_BUTTON_RIGHT) g_right.Press();
-            break;
-        case SDL_QUIT:  // the close button of the last window, among others
-            out = Event();
-            out.type = EventType::Close;
-            return true;
-        default: break;
-        }
-    }
-    if (detail::TakeCloseSignal()) {
-        out = Event();
-        out.type = EventType::Close;
+    if (!g_inStep) BeginStep();
+    if (!g_queue.empty()) {
+        out = g_queue.front();
+        g_queue.pop_front();
         return true;
     }
-    uint64_t now = SDL_GetTicks64();
-    if (g_window && now - g_lastTickMs >= 1000) {
-        g_lastTickMs = now;  // a late tick is not caught up, as with a window timer
-        out = Event();
-        out.type = EventType::Timer;
-        return true;
-    }
+    EndStep();
     return false;
 }
 
@@ -441,6 +637,20 @@ void SampleMouseButtons(bool &left, bool &right) {
     uint32_t state = SDL_GetMouseState(nullptr, nullptr);
     left = g_left.Sample((state & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0);
     right = g_right.Sample((state & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0);
+    // As the script's button lines give the samples back: down where one
+    // starts, up where one ends.
+    for (auto [now, was, button] : {std::tuple{left, &g_recordedLeft, headless::Button::Left},
+                                    std::tuple{right, &g_recordedRight, headless::Button::Right}}) {
+        if (now == *was) continue;
+        *was = now;
+        if (!g_recorder.IsOpen()) continue;
+        headless::ScriptedInput in;
+        in.frame = g_step;
+        in.kind = now ? headless::ScriptedInput::Kind::ButtonDown : headless::ScriptedInput::Kind::ButtonUp;
+        in.button = button;
+        g_recorder.Write(in);
+    }
+    if (platform::pad::SampleFire()) left = true;
 }
 
 void ShowMessage(const std::string &utf8) {
@@ -459,12 +669,34 @@ void Fatal(const std::string &utf8) {
 void OnDisplayLost(void (*save)()) { g_saveOnDisplayLost = save; }
 
 int64_t ClockTicks() {
-    const ClockStart &s = Start();
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    int64_t elapsed = (static_cast<int64_t>(now.tv_sec) - s.mono.tv_sec) * 1000000000 +
-                      (static_cast<int64_t>(now.tv_nsec) - s.mono.tv_nsec);
-    return sdl_backend::ClockTicksAt(s.secondsOfDay, s.nanosOfSecond, elapsed);
+    LatchClock();
+    return g_clock;
 }
+
+void LeaveTimeOutOfClock() {
+    LatchClock();
+    const int64_t now = RealTicks();
+    g_leftOut += now - g_lastMoveReal;
+    g_lastMoveReal = now;
+}
+
+bool StartRecording(const std::string &path, uint64_t seed, std::string *error) {
+    const std::string settingsPath = SettingsPath();
+    std::string settings, reason;
+    errno = 0;
+    if (!detail::ReadWholeFile(settingsPath, settings, 1 << 20, reason)) {
+        struct stat st;
+        if (stat(settingsPath.c_str(), &st) == 0) {  // there, but not to be read: the game could not either
+            if (error) *error = "cannot read the settings '" + settingsPath + "': " + reason;
+            return false;
+        }
+        settings.clear();
+    }
+    return g_recorder.Open(path, settings, seed, ClockTicks(), error);
+}
+
+bool Recording() { return g_recorder.IsOpen(); }
+
+void FinishRecording(int frames, const std::string &report) { g_recorder.Finish(frames, report); }
 
 }  // namespace platform

@@ -30,7 +30,7 @@ play() { # program, name
   mkdir -p "$cfg/Starvane!" "$tmp/$2"
   cp "$golden/level1_fight.ini" "$cfg/Starvane!/settings.ini"
   # From a folder of its own, with relative outputs: they must land there.
-  (cd "$tmp/$2" && XDG_CONFIG_HOME=$cfg "$1" --frames 700 --seed 7 --input "$golden/level1_fight.input" \
+  (cd "$tmp/$2" && XDG_CONFIG_HOME=$cfg "$1" --replay "$golden/level1_fight.replay" --frames 700 \
      --report report.json --shot 700:shot.png)
   grep -v '"settingsFile"' "$tmp/$2/report.json" >"$tmp/$2/report.txt"
 }

@@ -1,5 +1,5 @@
-// Golden replays: each case in golden/replays.txt plays its input script
-// headless, with a fixed seed and clock, and must give the committed report,
+// Golden replays: each case in golden/replays.txt plays its replay (the
+// format a recorded window session has) headless, and must give the committed report,
 // stored progress and frame hashes. STARVANE_GOLDEN_UPDATE=1 rewrites the
 // committed values instead (tools/golden.sh) when a change to the game is meant.
 #include <gtest/gtest.h>
@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 struct Replay {
     std::string name;
     std::string start;  // "X,Y" moves the level's start point; "-" keeps it
-    int frames = 0;
-    uint64_t seed = 0;
     std::vector<int> shots;
 };
 
@@ -59,7 +57,7 @@ std::vector<Replay> LoadManifest() {
         std::istringstream words(line);
         Replay r;
         std::string shots;
-        words >> r.name >> r.start >> r.frames >> r.seed >> shots;
+        words >> r.name >> r.start >> shots;
         std::istringstream list(shots);
         for (std::string f; std::getline(list, f, ',');) r.shots.push_back(std::stoi(f));
         replays.push_back(r);
@@ -111,13 +109,14 @@ protected:
 
 // Plays a replay; returns the report (without the settings path), the stored
 // progress and the hashes of the chosen frames as one text.
-std::string Play(const Replay &r, const fs::path &dir, const std::string &dataFolder, const std::string &extra) {
+std::string Play(const Replay &r, const fs::path &dir, const std::string &dataFolder, const std::string &extra,
+                 const fs::path &replayFile = {}) {
     const fs::path golden(GOLDEN_DIR);
     WriteText(dir / "config/Starvane!/settings.ini", ReadText(golden / (r.name + ".ini")));
     std::string command = "cd / && LC_ALL=C XDG_CONFIG_HOME=" + Quote((dir / "config").string()) + " " +
-                          Quote(STARVANE_HEADLESS) + " --data " + Quote(dataFolder) + " --frames " +
-                          std::to_string(r.frames) + " --seed " + std::to_string(r.seed) + " --input " +
-                          Quote((golden / (r.name + ".input")).string()) + " --report " +
+                          Quote(STARVANE_HEADLESS) + " --data " + Quote(dataFolder) + " --replay " +
+                          Quote((replayFile.empty() ? golden / (r.name + ".replay") : replayFile).string()) +
+                          " --report " +
                           Quote((dir / "report.json").string()) + " " + extra;
     for (int f : r.shots)
         command += " --shot " + std::to_string(f) + ":" + Quote((dir / ("shot" + std::to_string(f) + ".png")).string());
@@ -167,6 +166,54 @@ TEST_P(Golden, TheDrawingsShortcutsAndThreadsChangeNoFrame) {
     const std::string fast = Play(r, dir / "fast", data, "--threads 3");
     const std::string reference = Play(r, dir / "reference", data, "--reference --threads 1");
     EXPECT_EQ(fast, reference);
+}
+
+// The replay with a game pad in place of the keys and the mouse button: the
+// left stick for W, A, S and D (two held give a diagonal), the D-pad for the
+// arrows, A for Enter, Start for Escape, the right trigger for the button.
+std::string WithThePad(const std::string &replay) {
+    std::istringstream in(replay);
+    std::string out, line;
+    int x = 0, y = 0;  // the left stick
+    bool held[256] = {};
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string frame, what, a, b;
+        words >> frame >> what >> a >> b;
+        if (what == "key") {
+            const int code = std::stoi(b);
+            held[code & 255] = a == "down";
+            const char *button = code == 13 ? "a" : code == 27 ? "start" : code == 38 ? "dpup" : code == 40 ? "dpdown" : nullptr;
+            if (button) {
+                out += frame + " pad button " + button + " " + a + "\n";
+                continue;
+            }
+            const int nx = held[int('D')] - held[int('A')], ny = held[int('S')] - held[int('W')];
+            if (nx != x) out += frame + " pad axis leftx " + std::to_string(nx) + "\n";
+            if (ny != y) out += frame + " pad axis lefty " + std::to_string(ny) + "\n";
+            x = nx;
+            y = ny;
+            continue;
+        }
+        if (what == "button" && a == "left") {
+            out += frame + " pad axis righttrigger " + (b == "down" ? "1" : "0") + "\n";
+            continue;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+TEST_P(Golden, APadInPlaceOfTheKeysAndTheButtonPlaysTheSameGame) {
+    const Replay &r = GetParam();
+    const fs::path golden(GOLDEN_DIR);
+    const std::string replay = WithThePad(ReadText(golden / (r.name + ".replay")));
+    ASSERT_NE(replay.find(" pad "), std::string::npos);
+    ASSERT_EQ(replay.find(" key "), std::string::npos);
+    WriteText(dir / "pad.replay", replay);
+    const std::string result =
+        Play(r, dir / "pad", DataFolder(r, ReadText(golden / (r.name + ".ini"))), "", dir / "pad.replay");
+    EXPECT_EQ(result, ReadText(golden / (r.name + ".golden")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, Golden, testing::ValuesIn(LoadManifest()),

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "platform/platform.h"
@@ -164,12 +166,49 @@ TEST_F(HeadlessRun, BadOptionsAndScriptsExitWithStatus2) {
         {"--input " + Quote(dir / "none.txt"), "none.txt"},
         {"--input " + Quote(dir / "bad.txt"), "bad.txt:4:"},
         {"--data /no/such/folder", "--data"},
+        {"--replay " + Quote(dir / "bad.txt"), "bad.txt:1: not a replay"},
+        {"--replay " + Quote(dir / "replay") + " --seed 4", "--seed: a replay brings its own"},
+        {"--frames 3 --verify", "--verify: only with --replay"},
+        {"--replay " + Quote(dir / "replay") + " --verify", "holds no report"},
     };
+    WriteText(dir / "replay", "starvane-replay 1\nframes 2\n");
     for (const auto &c : cases) {
         EXPECT_EQ(Run(c.options), 2) << c.options;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.options << ": " << err;
         EXPECT_FALSE(std::filesystem::exists(SettingsFile())) << c.options;
     }
+}
+
+// A replay that stored its settings plays from them and leaves the player's
+// own file alone; --verify passes on the report the replay stored and fails,
+// saying where, on any other.
+TEST_F(HeadlessRun, AReplayPlaysFromItsSettingsAndVerifyComparesItsReport) {
+    std::filesystem::create_directories(dir / "config/Starvane!");
+    WriteText(SettingsFile(), "[Progress]\nMoney=5\n");
+    const std::string head = "starvane-replay 1\nseed 3\nclock 100\nsettings |[Progress]\nsettings |Money=777\n"
+                             "1 key down 76 alt\n2 clock 100.5\n3 clock 100.52\n";
+    WriteText(dir / "r.replay", head);
+    ASSERT_EQ(Run("--replay " + Quote(dir / "r.replay") + " --report " + Quote(dir / "report.json")), 0) << err;
+    const std::string report = ReadText(dir / "report.json");
+    EXPECT_NE(report.find("\"frames\": 3,"), std::string::npos) << report;  // its last clock line's
+    EXPECT_NE(report.find("\"Money\": 777,"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"Level\": 2,"), std::string::npos) << report;  // Alt+L in frame 1
+    EXPECT_EQ(ReadText(SettingsFile()), "[Progress]\nMoney=5\n");
+
+    std::string stored;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        stored += "report |" + (line.find("settingsFile") != std::string::npos ? "  \"settingsFile\": \"elsewhere\"" : line) + "\n";
+    WriteText(dir / "r.replay", head + stored);
+    ASSERT_EQ(Run("--replay " + Quote(dir / "r.replay") + " --verify"), 0) << err;
+    EXPECT_NE(out.find("replay verified: 3 frames"), std::string::npos) << out;
+    std::string other = head + stored;
+    other.replace(other.find("\"Money\": 777"), 13, "\"Money\": 778");
+    WriteText(dir / "r.replay", other);
+    EXPECT_EQ(Run("--replay " + Quote(dir / "r.replay") + " --verify"), 1) << err;
+    EXPECT_NE(err.find("the replay stored   \"Money\": 778, the run gave   \"Money\": 777,"), std::string::npos)
+        << err;
+    EXPECT_EQ(ReadText(SettingsFile()), "[Progress]\nMoney=5\n");
 }
 
 TEST_F(HeadlessRun, SigtermActsAsTheCloseButton) {

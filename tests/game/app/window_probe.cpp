@@ -5,6 +5,12 @@
 // the left button goes down (at the last position), and once a second
 // "tick FPS WxH fullscreen|windowed"; ends on a close request with
 // "mode WxH fullscreen|windowed cap|uncapped".
+//   window_probe --pads [--record FILE]
+// plugs in two virtual game pads, plays the moves of PadMoves on them, prints
+// "key down|up CODE", "mouse X Y" and "fire" as the game would see them, and
+// ends by itself.
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,9 +32,110 @@ std::vector<uint32_t> TestFrame(int w, int h) {
     return px;
 }
 
+// At a frame, a pad (0 or 1) changes one button or axis; -1: plug both in;
+// -2: unplug the pad. Pad 1 moves first, so it plays; pad 0 is ignored until
+// pad 1 leaves.
+struct PadMove {
+    int frame, pad;
+    bool axis;
+    int which, value;
+};
+const PadMove kPadMoves[] = {
+    {5, -1, false, 0, 0},
+    {20, 1, false, SDL_CONTROLLER_BUTTON_A, 1},
+    {25, 0, true, SDL_CONTROLLER_AXIS_LEFTX, 32767},  // not the pad that plays
+    {30, 1, false, SDL_CONTROLLER_BUTTON_A, 0},
+    {35, 1, true, SDL_CONTROLLER_AXIS_LEFTY, -32768},
+    {40, 1, true, SDL_CONTROLLER_AXIS_LEFTX, 32767},
+    {45, 1, true, SDL_CONTROLLER_AXIS_RIGHTX, 32767},
+    {50, 1, true, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767},
+    {55, 1, true, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768},  // a virtual trigger's rest
+    {60, 1, false, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1},
+    {65, 1, false, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0},
+    {70, 1, true, SDL_CONTROLLER_AXIS_LEFTX, 0},
+    {75, -2, false, 1, 0},  // pad 1 unplugged, its stick still up
+    {80, 0, false, SDL_CONTROLLER_BUTTON_B, 1},
+    {85, 0, false, SDL_CONTROLLER_BUTTON_B, 0},
+    {90, 0, false, SDL_CONTROLLER_BUTTON_START, 1},
+    {95, 0, false, SDL_CONTROLLER_BUTTON_START, 0},
+};
+
+SDL_Joystick *g_virtual[2] = {};
+int g_virtualIndex[2] = {-1, -1};
+
+void PlayPadMoves(int frame) {
+    for (const PadMove &m : kPadMoves) {
+        if (m.frame != frame) continue;
+        if (m.pad == -1) {
+            for (int p = 0; p < 2; ++p) {
+                SDL_VirtualJoystickDesc desc{};
+                desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+                desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+                desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+                desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+                desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+                desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+                desc.name = p == 0 ? "probe pad 0" : "probe pad 1";
+                g_virtualIndex[p] = SDL_JoystickAttachVirtualEx(&desc);
+                g_virtual[p] = g_virtualIndex[p] >= 0 ? SDL_JoystickOpen(g_virtualIndex[p]) : nullptr;
+                if (!g_virtual[p]) std::printf("no virtual pad: %s\n", SDL_GetError());
+            }
+        } else if (m.pad == -2) {
+            SDL_JoystickID id = SDL_JoystickInstanceID(g_virtual[m.which]);
+            SDL_JoystickClose(g_virtual[m.which]);
+            g_virtual[m.which] = nullptr;
+            for (int i = 0; i < SDL_NumJoysticks(); ++i)
+                if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+        } else if (m.axis) {
+            SDL_JoystickSetVirtualAxis(g_virtual[m.pad], m.which, static_cast<Sint16>(m.value));
+        } else {
+            SDL_JoystickSetVirtualButton(g_virtual[m.pad], m.which, static_cast<Uint8>(m.value));
+        }
+    }
+}
+
+int PadProbe(const char *record) {
+    constexpr int kW = 800, kH = 600;
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // no window manager gives focus
+    std::string error;
+    if (!platform::OpenWindow(kW, kH, "probe", &error)) {
+        std::fprintf(stderr, "window_probe: %s\n", error.c_str());
+        return 1;
+    }
+    if (record && !platform::StartRecording(record, 1, &error)) {
+        std::fprintf(stderr, "window_probe: %s\n", error.c_str());
+        return 1;
+    }
+    const std::vector<uint32_t> frame = TestFrame(kW, kH);
+    std::printf("ready\n");
+    bool firing = false;
+    for (int f = 1; f <= 120; ++f) {
+        bool left = false, right = false;
+        platform::SampleMouseButtons(left, right);
+        if (left && !firing) std::printf("fire\n");
+        firing = left;
+        platform::Present(frame.data(), kW, kH);
+        platform::SetAimCentre(400, 300);
+        PlayPadMoves(f);
+        platform::Event e;
+        while (platform::PollEvent(e)) {
+            if (e.type == platform::EventType::KeyDown || e.type == platform::EventType::KeyUp)
+                std::printf("key %s %d\n", e.type == platform::EventType::KeyDown ? "down" : "up", e.key);
+            else if (e.type == platform::EventType::MouseMove)
+                std::printf("mouse %g %g\n", double(e.x), double(e.y));
+        }
+        SDL_Delay(2);  // the virtual pads' changes reach the next step
+    }
+    platform::FinishRecording(120, "");
+    platform::CloseWindow();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0)
+        return PadProbe(argc == 4 && std::strcmp(argv[2], "--record") == 0 ? argv[3] : nullptr);
     platform::WindowMode mode;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--cap") == 0) {

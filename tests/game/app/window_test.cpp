@@ -2,10 +2,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "platform/input_script.h"
+#include "platform/pad.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_fit.h"
 #include "platform/sdl/sdl_input.h"
@@ -175,13 +178,29 @@ TEST(WindowCap, TheDisplayPeriodInClockTicks) {
     for (const auto &c : cases) EXPECT_EQ(sdl_backend::DisplayPeriodTicks(c.hz, 10000), c.ticks) << c.hz;
 }
 
-TEST(WindowClock, TheRealClockMovesForward) {
+// The real clock, read once a frame: it stands still until a message step
+// ends, then moves on by the time that passed, less what was left out.
+TEST(WindowClock, TheClockMovesOnWhenAMessageStepEnds) {
+    platform::Event e;
+    while (platform::PollEvent(e)) {
+    }
     const int64_t a = platform::ClockTicks();
     SDL_Delay(5);
+    EXPECT_EQ(platform::ClockTicks(), a);
+    while (platform::PollEvent(e)) {
+    }
     const int64_t b = platform::ClockTicks();
     EXPECT_GE(b - a, 40);
     EXPECT_LT(b - a, 10 * platform::kTicksPerSecond);
     EXPECT_GE(a, 0);
+    SDL_Delay(20);
+    platform::LeaveTimeOutOfClock();  // as a level load does
+    SDL_Delay(5);
+    while (platform::PollEvent(e)) {
+    }
+    const int64_t c = platform::ClockTicks();
+    EXPECT_GE(c - b, 40);
+    EXPECT_LT(c - b, 150);  // not the 20 ms left out
 }
 
 bool HaveTool(const char *name) {
@@ -545,6 +564,124 @@ STARVANE_PRESENT=renderer lose renderer
         EXPECT_EQ(s["Progress"]["Money"], "350");
         EXPECT_EQ(s["Window"].size(), 4u);
     }
+}
+
+// A session played at the window with --record, replayed headless: the
+// replay reaches the report the window stored, frame by frame on the
+// window's own clock; one frame's clock changed, --verify says so.
+TEST(WindowXvfb, ARecordedSessionReplaysExactlyAndVerifyCatchesAChange) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run or xdotool missing";
+    TempDir dir;
+    const std::string script = R"sh(
+game rec --record "$DIR/session.replay" || exit 3
+k() { xdotool key --window "$win" "$@"; sleep 0.4; }
+k Return   # the shop
+k Up       # "Вперед!"
+k Return   # the mission
+sleep 1.5
+xdotool mousemove --window "$win" 650 200
+xdotool keydown --window "$win" d
+sleep 1
+xdotool keyup --window "$win" d
+xdotool mousedown --window "$win" 1
+xdotool keydown --window "$win" w
+sleep 0.7
+xdotool mouseup --window "$win" 1
+xdotool keyup --window "$win" w
+xdotool mousemove --window "$win" 200 400 click 1
+k Escape   # paused
+k Escape   # on again
+sleep 0.5
+finish rec
+)sh";
+    ASSERT_EQ(RunUnderXvfb(dir, script), 0) << ReadText(dir / "xvfb.log");
+    ASSERT_EQ(ReadText(dir / "rec.status"), "0\n") << ReadText(dir / "rec.err");
+    const std::string replay = ReadText(dir / "session.replay");
+    for (const char *line : {"starvane-replay 1\n", "\nseed ", "\nclock ", "\nsettings |", " key down 68\n",
+                             " key up 87\n", " mouse 650 200\n", " button left down\n", " button left up\n",
+                             " key down 27\n", "\nframes ", "\nreport |  \"PlayerX\": "})
+        EXPECT_NE(replay.find(line), std::string::npos) << line << " missing from\n" << replay.substr(0, 2000);
+    EXPECT_EQ(replay.find("\"PlayerX\": null"), std::string::npos) << "the mission did not start";
+
+    const std::string headless = "cd / && " + Quote(STARVANE_HEADLESS) + " --verify --replay ";
+    ASSERT_EQ(shell_test::Run(headless + Quote(dir / "session.replay") + " >" + Quote(dir / "verify.out") + " 2>&1"),
+              0)
+        << ReadText(dir / "verify.out");
+    EXPECT_NE(ReadText(dir / "verify.out").find("replay verified"), std::string::npos);
+
+    // A frame in flight, a tenth of a second longer.
+    const size_t flying = replay.find(" key down 87\n");
+    ASSERT_NE(flying, std::string::npos);
+    const size_t clock = replay.find(" clock ", flying);
+    ASSERT_NE(clock, std::string::npos);
+    const size_t end = replay.find('\n', clock);
+    const int64_t ticks = std::llround(std::stod(replay.substr(clock + 7, end - clock - 7)) * 10000) + 1000;
+    const std::string changed = replay.substr(0, clock + 7) + std::to_string(ticks / 10000) + "." +
+                                std::to_string(ticks % 10000 + 10000).substr(1) + replay.substr(end);
+    WriteText(dir / "changed.replay", changed);
+    EXPECT_EQ(shell_test::Run(headless + Quote(dir / "changed.replay") + " >" + Quote(dir / "changed.out") + " 2>&1"),
+              1)
+        << ReadText(dir / "changed.out");
+    EXPECT_NE(ReadText(dir / "changed.out").find("the replay went another way: line "), std::string::npos)
+        << ReadText(dir / "changed.out");
+}
+
+// Two virtual pads on SDL's game controller interface: the one that moves
+// first plays, the other is ignored until it leaves, and unplugging lets go of
+// what it held. The recorded pad lines, fed to the mapping as the headless
+// backend feeds it, give the very events the window gave.
+TEST(WindowXvfb, VirtualPadsPlayThroughTheMappingTheScriptUses) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run or xdotool missing";
+    TempDir dir;
+    const std::string script = R"sh(
+"$PROBE" --pads --record "$DIR/pads.replay" >"$DIR/pads.out" 2>"$DIR/pads.err"
+echo $? >"$DIR/pads.status"
+)sh";
+    ASSERT_EQ(RunUnderXvfb(dir, script), 0) << ReadText(dir / "xvfb.log");
+    ASSERT_EQ(ReadText(dir / "pads.status"), "0\n") << ReadText(dir / "pads.err");
+    const std::string out = ReadText(dir / "pads.out");
+    if (out.find("no virtual pad") != std::string::npos) GTEST_SKIP() << out;
+    std::vector<std::string> seen;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("key ", 0) == 0 || line == "fire" || (line.rfind("mouse ", 0) == 0 && !seen.empty()))
+            seen.push_back(line);  // the real pointer's first place is not the pads'
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "key down 13", "key up 13",                                   // A
+                        "key down 87", "key down 38", "key down 68", "key down 39",  // up, then up and right
+                        "mouse 520 300", "fire",                                      // the right stick, the trigger
+                        "key down 40", "key up 40",                                   // the D-pad
+                        "key up 68", "key up 39",                                     // back to straight up
+                        "key up 87", "key up 38",                                     // unplugged
+                        "key down 27", "key up 27", "key down 27", "key up 27"}))     // the other pad's B, Start
+        << out;
+
+    headless::Replay replay;
+    std::string error;
+    ASSERT_TRUE(headless::ParseReplay(ReadText(dir / "pads.replay"), replay, error)) << error;
+    std::vector<std::string> replayed;
+    platform::pad::Reset(800, 600);
+    size_t next = 0;
+    for (int frame = 1; frame <= replay.frames + 1; ++frame) {
+        std::vector<platform::Event> events;
+        for (; next < replay.script.size() && replay.script[next].frame == frame; ++next) {
+            const headless::ScriptedInput &in = replay.script[next];
+            if (in.kind == headless::ScriptedInput::Kind::PadButton)
+                platform::pad::SetButton(in.padButton, in.down, events);
+            if (in.kind == headless::ScriptedInput::Kind::PadAxis) platform::pad::SetAxis(in.padAxis, in.value, events);
+        }
+        platform::pad::EndStep(events);
+        if (platform::pad::SampleFire() && (replayed.empty() || replayed.back() != "fire")) replayed.push_back("fire");
+        for (const platform::Event &e : events) {
+            char line[64];
+            if (e.type == platform::EventType::MouseMove)
+                std::snprintf(line, sizeof line, "mouse %g %g", double(e.x), double(e.y));
+            else
+                std::snprintf(line, sizeof line, "key %s %d", e.type == platform::EventType::KeyDown ? "down" : "up", e.key);
+            replayed.push_back(line);
+        }
+    }
+    EXPECT_EQ(replayed, seen) << ReadText(dir / "pads.replay");
 }
 
 }  // namespace
