@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "game/app/frame_loop.h"
 #include "game/core/parallel.h"
@@ -29,6 +28,9 @@
 namespace starvane {
 
 namespace {
+
+// Millions of events; beyond that a file is not a script.
+constexpr size_t kMaxScriptBytes = size_t{64} << 20;
 
 std::string JsonString(const std::string &s) {
     std::string out = "\"";
@@ -136,15 +138,6 @@ bool ParseSeconds(const std::string &text, double lo, double hi, int64_t &ticks)
     if (first == last || ec != std::errc() || end != last || !std::isfinite(s) || s < lo || s > hi)
         return false;
     ticks = static_cast<int64_t>(std::nearbyint(s * platform::kTicksPerSecond));
-    return true;
-}
-
-bool ReadFile(const std::string &path, std::string &out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
     return true;
 }
 
@@ -288,8 +281,8 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
             o.seed = seed;
         } else if (opt == "--input") {
             std::string text, why;
-            if (!ReadFile(value, text)) {
-                error = "--input: cannot read '" + value + "'";
+            if (!platform::ReadFile(value, text, kMaxScriptBytes, &why)) {
+                error = "--input: cannot read " + why;
                 return false;
             }
             if (!headless::ParseScript(text, o.script, why)) {

@@ -133,7 +133,7 @@ void SetWindowMode(const WindowMode &) {}
 WindowMode CurrentWindowMode() { return {}; }
 
 bool OpenWindow(int, int, const std::string &caption, std::string *) {
-    detail::InstallCloseSignals();
+    detail::InstallSignals();
     g.window = true;
     g.caption = caption;
     return true;
