@@ -9,17 +9,24 @@
 
 namespace platform::detail {
 
+// Why a file of this st_mode is not read as data ("a folder, not a file");
+// nullptr for a regular file.
+const char *NotAFileReason(unsigned mode);
+
 // Reads a whole regular file. Fails (with a reason) on a missing or unreadable
-// file and on one larger than maxBytes.
-bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, std::string &reason);
+// file, on one larger than maxBytes, and at once on a folder, a pipe or a
+// device. `missing`, when given, tells a file that does not exist.
+bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, std::string &reason,
+                   bool *missing = nullptr);
 
 // Decodes a BMP held in memory into straight ARGB, top row first. `out` is
 // written only on success.
 bool DecodeBmp(const uint8_t *data, size_t size, Image &out, std::string &reason);
 
-// SIGINT and SIGTERM act as the window's close button: the backends turn a
-// caught signal into a Close event in their message step.
-void InstallCloseSignals();
+// SIGINT, SIGTERM and SIGHUP act as the window's close button: the backends
+// turn a caught signal into a Close event in their message step. SIGXFSZ is
+// ignored, so that a write past the file-size limit fails instead of killing.
+void InstallSignals();
 bool TakeCloseSignal();  // true once per signal caught
 
 // The once-a-second timer of both backends, on the game clock: due at the

@@ -159,23 +159,41 @@ std::string ResolveGamePath(const std::string &gamePath) {
 
 namespace detail {
 
-bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, std::string &reason) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+const char *NotAFileReason(unsigned mode) {
+    if (S_ISREG(mode))
+        return nullptr;
+    if (S_ISDIR(mode))
+        return "a folder, not a file";
+    if (S_ISFIFO(mode))
+        return "a pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device, not a file";
+    return "not a plain file";
+}
+
+bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, std::string &reason,
+                   bool *missing) {
+    // Without O_NONBLOCK a pipe with no writer would hold open() for ever,
+    // past any signal; with it the pipe opens at once and is refused below.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (missing)
+        *missing = fd < 0 && errno == ENOENT;
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        reason = "not a regular file";
+    const char *refused = fstat(fd, &st) != 0 ? std::strerror(errno) : NotAFileReason(st.st_mode);
+    if (!refused && static_cast<uint64_t>(st.st_size) > maxBytes)
+        refused = "file too large";
+    if (refused) {
+        reason = refused;
         close(fd);
         return false;
     }
-    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
-        reason = "file too large";
-        close(fd);
-        return false;
-    }
+    // A regular file's reads never wait; blocking again all the same.
+    if (int flags = fcntl(fd, F_GETFL); flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::string data;
     data.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
@@ -225,6 +243,15 @@ void RemoveTempFolder(const std::string &path) {
 bool ReadGameFile(const std::string &gamePath, std::string &out) {
     std::string reason;
     return detail::ReadWholeFile(ResolveGamePath(gamePath), out, SIZE_MAX, reason);
+}
+
+bool ReadFile(const std::string &path, std::string &out, size_t maxBytes, std::string *error) {
+    std::string reason;
+    if (detail::ReadWholeFile(path, out, maxBytes, reason))
+        return true;
+    if (error)
+        *error = "'" + path + "': " + reason;
+    return false;
 }
 
 }  // namespace platform

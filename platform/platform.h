@@ -4,6 +4,7 @@
 // program; the rest of the layer is shared.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -51,7 +52,7 @@ void Present(const uint32_t *pixels, int w, int h);
 
 // The message step between frames: returns pending events one by one, in
 // order, including the 1000 ms timer tick and close requests (the window's
-// close button, SIGINT, SIGTERM). Mouse positions are in frame pixels, clamped
+// close button, SIGINT, SIGTERM, SIGHUP). Mouse positions are in frame pixels, clamped
 // to the frame. Returns false when none is left.
 bool PollEvent(Event &out);
 
@@ -144,6 +145,9 @@ void RemoveTempFolder(const std::string &path);
 // path when nothing matches).
 std::string ResolveGamePath(const std::string &gamePath);
 bool ReadGameFile(const std::string &gamePath, std::string &out);
+// A file named by the user, as written. A folder, a pipe or a device is
+// refused at once, as is a file over maxBytes; the error names the file.
+bool ReadFile(const std::string &path, std::string &out, size_t maxBytes, std::string *error);
 
 // Pictures: PNG and BMP decode to straight ARGB, top row first, alpha 255
 // where the file has none. A missing or undecodable file returns false and
@@ -172,16 +176,20 @@ bool DrawText(TextSurface &surface, const std::string &utf8, uint32_t colourBGR,
               int &textW, int &textH, std::string *error);
 
 // Settings store: sections of key = text value in one file per user,
-// $XDG_CONFIG_HOME/Starvane!/settings.ini (default ~/.config).
+// $XDG_CONFIG_HOME/Starvane!/settings.ini (default ~/.config; a relative
+// XDG_CONFIG_HOME is ignored).
 using SettingsSection = std::map<std::string, std::string>;
 using Settings = std::map<std::string, SettingsSection>;
 std::string SettingsPath();
 // From now on SettingsPath() is `path` (a replay plays from the settings it
 // stored, and leaves the user's alone); empty: the user's file again.
 void UseSettingsFile(const std::string &path);
-// A missing file is an empty store; an unreadable line is skipped with a warning.
+// A missing file is an empty store; an unreadable line is skipped with a
+// warning. Errors name the file and the reason.
 bool LoadSettings(const std::string &path, Settings &out, std::string *error);
-// Atomic: a temporary file in the same folder, flushed, renamed over the old one.
+// Atomic: a temporary file of its own in the same folder, flushed, renamed
+// over the old one; of writers racing, the last one wins, whole. A symbolic
+// link is written through: its final target is replaced.
 bool SaveSettings(const std::string &path, const Settings &settings, std::string *error);
 
 // Shared libraries, bound by name.

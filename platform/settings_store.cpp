@@ -1,11 +1,15 @@
 // The per-user settings store: one INI file, read once and replaced whole.
+#include "platform/detail.h"
 #include "platform/platform.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +19,8 @@ namespace {
 
 // A garbage file would otherwise flood stderr with one line per bad line.
 constexpr int kMaxLineWarnings = 20;
+// Far beyond any store the game writes; a bigger file is not ours.
+constexpr size_t kMaxSettingsBytes = size_t{16} << 20;
 
 std::string Trim(const std::string &s) {
     size_t begin = s.find_first_not_of(" \t");
@@ -31,8 +37,13 @@ bool HasControlChars(const std::string &s) {
     return false;
 }
 
-std::string ErrnoText(const std::string &what, const std::string &path) {
-    return what + " '" + path + "': " + std::strerror(errno);
+std::string ErrnoText(const std::string &path) {
+    return "'" + path + "': " + std::strerror(errno);
+}
+
+std::string DirOf(const std::string &path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 bool MakeDirs(const std::string &dir) {
@@ -60,6 +71,63 @@ bool WriteAll(int fd, const std::string &text) {
     return true;
 }
 
+// The file a path finally names, its symbolic links followed (the last one
+// may point at nothing yet). Anything there but a regular file is refused.
+bool FinalTarget(const std::string &path, std::string &target, std::string &error) {
+    target = path;
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                return true;  // a new file
+            error = ErrnoText(target);
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (const char *notAFile = detail::NotAFileReason(st.st_mode)) {
+                error = "'" + target + "': " + notAFile;
+                return false;
+            }
+            return true;
+        }
+        char link[PATH_MAX];
+        ssize_t n = readlink(target.c_str(), link, sizeof link);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof link) {
+            error = ErrnoText(target);
+            return false;
+        }
+        std::string next(link, static_cast<size_t>(n));
+        std::string dir = DirOf(target);
+        target = next[0] == '/' || dir.empty() ? next : dir + "/" + next;
+    }
+    errno = ELOOP;
+    error = ErrnoText(path);
+    return false;
+}
+
+// A temporary of its own for each write: two games sharing one settings
+// folder must never write into the same one.
+int CreateTemporary(const std::string &target, std::string &temp) {
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(serial++);
+        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// For a missing or relative XDG_CONFIG_HOME; a relative HOME is not trusted
+// either: the game works in its own folder, and its progress would land there.
+std::string HomeDir() {
+    const char *home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return home;
+    const passwd *user = getpwuid(getuid());
+    return user && user->pw_dir && user->pw_dir[0] == '/' ? user->pw_dir : ".";
+}
+
 }  // namespace
 
 namespace {
@@ -71,36 +139,19 @@ void UseSettingsFile(const std::string &path) { g_settingsFile = path; }
 std::string SettingsPath() {
     if (!g_settingsFile.empty()) return g_settingsFile;
     const char *config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && *config) {
-        base = config;
-    } else {
-        const char *home = std::getenv("HOME");
-        base = std::string(home && *home ? home : ".") + "/.config";
-    }
+    std::string base = config && config[0] == '/' ? std::string(config) : HomeDir() + "/.config";
     return base + "/Starvane!/settings.ini";
 }
 
 bool LoadSettings(const std::string &path, Settings &out, std::string *error) {
     out.clear();
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        if (errno == ENOENT)
+    std::string text, reason;
+    bool missing = false;
+    if (!detail::ReadWholeFile(path, text, kMaxSettingsBytes, reason, &missing)) {
+        if (missing)
             return true;  // first start
         if (error)
-            *error = ErrnoText("cannot read settings", path);
-        return false;
-    }
-    std::string text;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readFailed) {
-        if (error)
-            *error = "cannot read settings '" + path + "'";
+            *error = "'" + path + "': " + reason;
         return false;
     }
 
@@ -171,41 +222,42 @@ bool SaveSettings(const std::string &path, const Settings &settings, std::string
     for (const auto &[section, keys] : settings) {
         if (section.empty() || Trim(section) != section || HasControlChars(section) ||
             section.find(']') != std::string::npos)
-            return fail("cannot save settings: bad section name '" + section + "'");
+            return fail("bad section name '" + section + "'");
         text += "[" + section + "]\n";
         for (const auto &[key, value] : keys) {
             if (key.empty() || Trim(key) != key || HasControlChars(key) ||
                 key.find('=') != std::string::npos || key[0] == ';' || key[0] == '#' ||
                 key[0] == '[')
-                return fail("cannot save settings: bad key '" + key + "'");
+                return fail("bad key '" + key + "'");
             if (HasControlChars(value))
-                return fail("cannot save settings: bad value for '" + key + "'");
+                return fail("bad value for '" + key + "'");
             text += key + "=" + value + "\n";
         }
         text += "\n";
     }
 
-    size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? std::string()
-                      : slash == 0                ? std::string("/")
-                                                  : path.substr(0, slash);
+    std::string target, message;
+    if (!FinalTarget(path, target, message))
+        return fail(message);
+    const std::string dir = DirOf(target);
     if (!MakeDirs(dir))
-        return fail(ErrnoText("cannot create settings folder", dir));
+        return fail(ErrnoText(dir));
 
     // A crash or a full disk part-way must never leave a half-written store.
-    std::string temp = path + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string temp;
+    int fd = CreateTemporary(target, temp);
     if (fd < 0)
-        return fail(ErrnoText("cannot write settings", temp));
+        return fail(ErrnoText(temp));
     bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-    std::string message = ok ? std::string() : ErrnoText("cannot write settings", temp);
+    if (!ok)
+        message = ErrnoText(temp);
     if (close(fd) != 0 && ok) {
         ok = false;
-        message = ErrnoText("cannot write settings", temp);
+        message = ErrnoText(temp);
     }
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
-        message = ErrnoText("cannot replace settings", path);
+        message = ErrnoText(target);
     }
     if (!ok) {
         unlink(temp.c_str());

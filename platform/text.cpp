@@ -1,10 +1,10 @@
 // Text through SDL_ttf. Only TTF_Init and SDL surfaces are used, so this works
 // without a display and never starts SDL's video subsystem.
+#include "platform/detail.h"
 #include "platform/platform.h"
 
 #include <algorithm>
 #include <map>
-#include <sys/stat.h>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -13,10 +13,15 @@ namespace platform {
 
 namespace {
 
-// Liberation Mono has Courier New's metrics and covers Cyrillic.
+// Far more than any font with Cyrillic needs.
+constexpr size_t kMaxFontFileBytes = size_t{64} << 20;
+
+// Liberation Mono has Courier New's metrics and covers Cyrillic. The file is
+// read once, whole: a pipe or a device in its place is refused instead of
+// waited on, and every size opens from the same bytes.
 struct FontCache {
     bool initialised = false;
-    std::string path;
+    std::string path, bytes, unreadable;
     std::map<int, TTF_Font *> bySize;
 };
 
@@ -24,11 +29,6 @@ struct FontCache {
 FontCache &Fonts() {
     static FontCache *cache = new FontCache;
     return *cache;
-}
-
-bool FileExists(const std::string &path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 TTF_Font *FontOfSize(int sizePt, std::string &error) {
@@ -42,10 +42,19 @@ TTF_Font *FontOfSize(int sizePt, std::string &error) {
             return nullptr;
         }
         cache.initialised = true;
-        std::string beside = GameDirsOfProgram().data + "/" STARVANE_FONT_FILE;
-        cache.path = FileExists(beside) ? beside : std::string(STARVANE_SYSTEM_FONT);
+        cache.path = GameDirsOfProgram().data + "/" STARVANE_FONT_FILE;
+        if (!detail::ReadWholeFile(cache.path, cache.bytes, kMaxFontFileBytes, cache.unreadable)) {
+            cache.path = STARVANE_SYSTEM_FONT;
+            cache.unreadable.clear();
+            detail::ReadWholeFile(cache.path, cache.bytes, kMaxFontFileBytes, cache.unreadable);
+        }
     }
-    TTF_Font *font = TTF_OpenFontDPI(cache.path.c_str(), sizePt, 96, 96);
+    if (!cache.unreadable.empty()) {
+        error = "cannot open font '" + cache.path + "': " + cache.unreadable;
+        return nullptr;
+    }
+    SDL_RWops *bytes = SDL_RWFromConstMem(cache.bytes.data(), int(cache.bytes.size()));
+    TTF_Font *font = TTF_OpenFontDPIRW(bytes, 1, sizePt, 96, 96);
     if (!font) {
         error = "cannot open font '" + cache.path + "': " + TTF_GetError();
         return nullptr;

@@ -30,7 +30,7 @@ platform::Settings ReadSettingsFile(const std::string &path) {
     platform::Settings settings;
     std::string error;
     if (!platform::LoadSettings(path, settings, &error))
-        platform::Fatal("cannot read the settings '" + path + "': " + error);
+        platform::Fatal("cannot read the settings: " + error);
     return settings;
 }
 
@@ -49,7 +49,7 @@ void WriteWindowSettings() {
     std::string error;
     PutWindowMode(settings, platform::CurrentWindowMode());
     if (!platform::SaveSettings(path, settings, &error))
-        platform::Fatal("cannot write the settings '" + path + "': " + error);
+        platform::Fatal("cannot write the settings: " + error);
 }
 
 void EnterProgramFolder() {

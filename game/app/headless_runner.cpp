@@ -32,6 +32,11 @@ namespace starvane {
 
 namespace {
 
+// Millions of events; beyond that a file is not a script.
+constexpr size_t kMaxScriptBytes = size_t{64} << 20;
+// A replay adds a clock line per frame: hours of uncapped play.
+constexpr size_t kMaxReplayBytes = size_t{512} << 20;
+
 bool ParseWhole(const std::string &text, int64_t lo, int64_t hi, int64_t &out) {
     const char *first = text.data(), *last = text.data() + text.size();
     auto [end, ec] = std::from_chars(first, last, out);
@@ -46,15 +51,6 @@ bool ParseSeconds(const std::string &text, double lo, double hi, int64_t &ticks)
     if (first == last || ec != std::errc() || end != last || !std::isfinite(s) || s < lo || s > hi)
         return false;
     ticks = static_cast<int64_t>(std::nearbyint(s * platform::kTicksPerSecond));
-    return true;
-}
-
-bool ReadFile(const std::string &path, std::string &out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
     return true;
 }
 
@@ -211,8 +207,8 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
             o.seed = seed;
         } else if (opt == "--input") {
             std::string text, why;
-            if (!ReadFile(value, text)) {
-                error = "--input: cannot read '" + value + "'";
+            if (!platform::ReadFile(value, text, kMaxScriptBytes, &why)) {
+                error = "--input: cannot read " + why;
                 return false;
             }
             if (!headless::ParseScript(text, o.script, why)) {
@@ -222,8 +218,8 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
         } else if (opt == "--replay") {
             std::string text, why;
             headless::Replay r;
-            if (!ReadFile(value, text)) {
-                error = "--replay: cannot read '" + value + "'";
+            if (!platform::ReadFile(value, text, kMaxReplayBytes, &why)) {
+                error = "--replay: cannot read " + why;
                 return false;
             }
             if (!headless::ParseReplay(text, r, why)) {

@@ -98,6 +98,7 @@ void LevelComplete() {
     PlaySound(Sound::MissionComplete);
     Level = static_cast<int16_t>(finished + 1);
     Money = AddSaturatedInt16(Money, LevelCredits);
+    SaveProgress();
 }
 
 void ResolvePassingStates() {

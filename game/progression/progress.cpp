@@ -77,7 +77,7 @@ void LoadSettings() {
     std::string error;
     g_store.clear();
     if (!platform::LoadSettings(path, g_store, &error))
-        platform::Fatal("cannot read the settings '" + path + "': " + error);
+        platform::Fatal("cannot read the settings: " + error);
 
     Volume = kVolumeDefault;
     if (const std::string *text = Find("Options", "Volume"); text && !ParseSettingFloat(*text, Volume)) {
@@ -95,13 +95,26 @@ void LoadSettings() {
     }
 }
 
-void SaveSettings() {
+namespace {
+
+bool WriteStore(std::string &error) {
     g_store["Options"]["Volume"] = SettingFloatText(Volume);
     for (const IntKey &k : kIntKeys) g_store[k.section][k.key] = std::to_string(*k.value);
-    const std::string path = platform::SettingsPath();
+    return platform::SaveSettings(platform::SettingsPath(), g_store, &error);
+}
+
+}  // namespace
+
+void SaveSettings() {
     std::string error;
-    if (!platform::SaveSettings(path, g_store, &error))
-        platform::Fatal("cannot write the settings '" + path + "': " + error);
+    if (!WriteStore(error)) platform::Fatal("cannot write the settings: " + error);
+}
+
+void SaveProgress() {
+    std::string error;
+    if (!WriteStore(error))
+        std::fprintf(stderr, "starvane: warning: cannot save the progress now: %s; trying again at exit\n",
+                     error.c_str());
 }
 
 }  // namespace starvane

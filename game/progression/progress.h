@@ -1,5 +1,6 @@
-// The option and the player's progress, read once at start-up and written once
-// after the frame loop.
+// The option and the player's progress, read once at start-up and written
+// after the frame loop, and also whenever a mission is completed or a purchase
+// settled, so that a crash or a kill loses little.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ extern int16_t Level, Money, Weapon, Hull, Shield, Engine, Generator;
 void LoadSettings();
 // All eight keys, every time; a failure ends the program.
 void SaveSettings();
+// The same write during the game; a failure is a warning, and the game goes on
+// (the save at exit tries again).
+void SaveProgress();
 
 // Text forms of the store.
 bool ParseSettingInt(const std::string &text, int16_t &out);  // rounds halves to even

@@ -194,6 +194,7 @@ void LeaveShopList(GameState screen) {
     CopyCurrentRecords();
     Money = SaturateInt16(ShopMoney - s.prices[Selection]);
     CreditsText = SpriteFromText(CreditsLine(Money), kTextGreen, kTextSize);
+    SaveProgress();
 }
 
 }  // namespace starvane

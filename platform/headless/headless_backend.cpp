@@ -154,7 +154,7 @@ void SetWindowMode(const WindowMode &) {}
 WindowMode CurrentWindowMode() { return {}; }
 
 bool OpenWindow(int w, int h, const std::string &caption, std::string *) {
-    detail::InstallCloseSignals();
+    detail::InstallSignals();
     pad::Reset(w, h);
     g.window = true;
     g.caption = caption;

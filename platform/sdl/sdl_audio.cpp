@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/detail.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_audio.h"
 
 namespace {
 
 constexpr int kChannels = 24;
+// Minutes of CD-quality sound; the game's effects are seconds long.
+constexpr size_t kMaxSoundFileBytes = size_t{64} << 20;
 
 bool g_open = false;
 std::vector<Mix_Chunk *> g_chunks;
@@ -112,11 +115,18 @@ void CloseAudio() {
 
 int LoadAudio(const std::string &gamePath) {
     if (!g_open) return -1;
-    Mix_Chunk *chunk = Mix_LoadWAV(ResolveGamePath(gamePath).c_str());
+    // Read by us, so that a pipe or a device in a sound's place is refused
+    // instead of waited on; the chunk keeps its own copy of the samples.
+    std::string bytes, reason;
+    Mix_Chunk *chunk = nullptr;
+    if (detail::ReadWholeFile(ResolveGamePath(gamePath), bytes, kMaxSoundFileBytes, reason)) {
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        if (!chunk) reason = Mix_GetError();
+    }
     if (!chunk) {
         static std::set<std::string> warned;
         if (warned.insert(gamePath).second)
-            std::fprintf(stderr, "starvane: warning: cannot load the sound '%s': %s\n", gamePath.c_str(), Mix_GetError());
+            std::fprintf(stderr, "starvane: warning: cannot load the sound '%s': %s\n", gamePath.c_str(), reason.c_str());
         return -1;
     }
     g_chunks.push_back(chunk);

@@ -501,7 +501,7 @@ void EndStep() {
 namespace platform {
 
 bool OpenWindow(int w, int h, const std::string &caption, std::string *error) {
-    detail::InstallCloseSignals();
+    detail::InstallSignals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     auto fail = [&](const char *what) {

@@ -1,7 +1,9 @@
 #include "platform/platform.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +74,50 @@ TEST_F(PlatformPaths, ReadGameFileFindsFilesRegardlessOfCase) {
     dir_.Write("empty.smf", "");
     ASSERT_TRUE(platform::ReadGameFile("EMPTY.SMF", text));
     EXPECT_EQ(text, "");
+}
+
+// A pipe with no writer would block open() for ever and a device would be
+// read as if it were data: each is refused at once, like a folder. The alarm
+// turns a hang into a failure instead of a stuck run.
+TEST_F(PlatformPaths, PipesDevicesAndFoldersAreRefusedAtOnce) {
+    ASSERT_EQ(mkfifo("pipe.smf", 0644), 0);
+    std::filesystem::create_symlink(dir_ / "pipe.smf", "linked-pipe.png");
+    std::filesystem::create_symlink("/dev/zero", "zero.png");
+    std::filesystem::create_directory("Folder.png");
+    const struct {
+        const char *name, *reason;
+    } cases[] = {
+        {"pipe.smf", "a pipe, not a file"},
+        {"linked-pipe.png", "a pipe, not a file"},
+        {"zero.png", "a device, not a file"},
+        {"Folder.png", "a folder, not a file"},
+    };
+    alarm(20);
+    for (const auto &c : cases) {
+        std::string text = "untouched", error;
+        EXPECT_FALSE(platform::ReadGameFile(c.name, text)) << c.name;
+        EXPECT_FALSE(platform::ReadFile(c.name, text, SIZE_MAX, &error)) << c.name;
+        EXPECT_EQ(error, std::string("'") + c.name + "': " + c.reason);
+        EXPECT_EQ(text, "untouched");
+
+        platform::Image image;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(platform::LoadImageFile(c.name, image)) << c.name;
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(std::string("'") + c.name + "': " + c.reason), std::string::npos) << log;
+    }
+    alarm(0);
+}
+
+TEST_F(PlatformPaths, ReadFileTakesTheNameAsWrittenAndKeepsToItsLimit) {
+    dir_.Write("back\\slash.txt", "as written");
+    std::string text, error;
+    ASSERT_TRUE(platform::ReadFile("back\\slash.txt", text, 10, &error)) << error;
+    EXPECT_EQ(text, "as written");
+    EXPECT_FALSE(platform::ReadFile("back\\slash.txt", text, 9, &error));
+    EXPECT_EQ(error, "'back\\slash.txt': file too large");
+    EXPECT_FALSE(platform::ReadFile("ships/drone.png", text, SIZE_MAX, &error));  // no game-path rules
+    EXPECT_EQ(error, "'ships/drone.png': No such file or directory");
 }
 
 TEST(PlatformDirs, ExecutableDirHoldsTheRunningProgram) {

@@ -3,12 +3,23 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using platform::Settings;
+
+// The names in a folder, sorted.
+std::vector<std::string> Entries(const std::string &dir) {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // Points the settings store at a private folder and restores the environment.
 class PlatformSettings : public ::testing::Test {
@@ -53,6 +64,20 @@ TEST_F(PlatformSettings, PathFollowsXdgConfigHomeThenHome) {
     EXPECT_EQ(platform::SettingsPath(), "/home/pilot/.config/Starvane!/settings.ini");
     setenv("XDG_CONFIG_HOME", "", 1);  // empty counts as unset
     EXPECT_EQ(platform::SettingsPath(), "/home/pilot/.config/Starvane!/settings.ini");
+    // A relative folder would follow the current one, which the game changes
+    // to its own: ignored, as the XDG rules say.
+    for (const char *relative : {"config", ".", "./x", "~/.config"}) {
+        setenv("XDG_CONFIG_HOME", relative, 1);
+        EXPECT_EQ(platform::SettingsPath(), "/home/pilot/.config/Starvane!/settings.ini") << relative;
+    }
+    // Nor is a relative or missing HOME trusted: the user's entry says where home is.
+    const passwd *user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string fromEntry = std::string(user->pw_dir) + "/.config/Starvane!/settings.ini";
+    setenv("HOME", "pilot", 1);
+    EXPECT_EQ(platform::SettingsPath(), fromEntry);
+    unsetenv("HOME");
+    EXPECT_EQ(platform::SettingsPath(), fromEntry);
 }
 
 TEST_F(PlatformSettings, MissingFileIsAnEmptyStore) {
@@ -146,14 +171,6 @@ TEST_F(PlatformSettings, FailedSaveLeavesOldFileIntact) {
     Settings changed = progress_;
     changed["Progress"]["Level"] = "3";
 
-    // The temporary's name taken by a folder.
-    std::filesystem::create_directory(path_ + ".tmp");
-    error.clear();
-    EXPECT_FALSE(platform::SaveSettings(path_, changed, &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(ReadAll(path_), old);
-    std::filesystem::remove(path_ + ".tmp");
-
     // A value that would not read back as written.
     Settings badValue = changed;
     badValue["Progress"]["Money"] = "1\n[Hack]\nx=1";
@@ -165,12 +182,13 @@ TEST_F(PlatformSettings, FailedSaveLeavesOldFileIntact) {
     EXPECT_FALSE(platform::SaveSettings(blocked + "/settings.ini", changed, &error));
     EXPECT_EQ(ReadAll(blocked), "file");
 
-    // The rename fails after the temporary was written: it must not linger.
+    // A folder in the file's place, said as such.
     std::string occupied = dir_ / "occupied/settings.ini";
     dir_.Write("occupied/settings.ini/keep", "kept");
     EXPECT_FALSE(platform::SaveSettings(occupied, changed, &error));
+    EXPECT_EQ(error, "'" + occupied + "': a folder, not a file");
     EXPECT_EQ(ReadAll(occupied + "/keep"), "kept");
-    EXPECT_FALSE(std::filesystem::exists(occupied + ".tmp"));
+    EXPECT_EQ(Entries(dir_ / "occupied"), std::vector<std::string>{"settings.ini"});
 
     // A read-only folder (root ignores permissions, so only as a user).
     if (geteuid() != 0) {
@@ -179,12 +197,123 @@ TEST_F(PlatformSettings, FailedSaveLeavesOldFileIntact) {
         chmod((dir_ / "Starvane!").c_str(), 0755);
         EXPECT_EQ(ReadAll(path_), old);
     }
-    EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+    EXPECT_EQ(Entries(dir_ / "Starvane!"), std::vector<std::string>{"settings.ini"});
 
     ASSERT_TRUE(platform::SaveSettings(path_, changed, &error)) << error;
     Settings loaded;
     ASSERT_TRUE(platform::LoadSettings(path_, loaded, &error));
     EXPECT_EQ(loaded, changed);
+}
+
+// The old store used one fixed temporary name, so that a second game saving
+// at the same moment failed its rename; a stale temporary blocked every save.
+TEST_F(PlatformSettings, RacingWritersEachLeaveOneWholeFile) {
+    std::filesystem::create_directories(dir_ / "Starvane!/settings.ini.tmp");
+    Settings mine[2] = {progress_, progress_};
+    mine[0]["Notes"]["Writer"] = std::string(20000, 'a');
+    mine[1]["Notes"]["Writer"] = std::string(30000, 'b');
+    std::string wholes[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string error;
+        ASSERT_TRUE(platform::SaveSettings(path_, mine[i], &error)) << error;
+        wholes[i] = ReadAll(path_);
+    }
+    pid_t writers[2];
+    for (int i = 0; i < 2; ++i) {
+        writers[i] = fork();
+        ASSERT_GE(writers[i], 0);
+        if (writers[i] == 0) {
+            int failures = 0;
+            for (int round = 0; round < 200; ++round)
+                failures += !platform::SaveSettings(path_, mine[i], nullptr);
+            _exit(std::min(failures, 100));
+        }
+    }
+    // Read while they write: never a torn or empty file.
+    int torn = 0, reads = 0, status[2] = {-1, -1};
+    bool done[2] = {false, false};
+    while (!done[0] || !done[1]) {
+        const std::string now = ReadAll(path_);
+        torn += now != wholes[0] && now != wholes[1];
+        ++reads;
+        for (int i = 0; i < 2; ++i)
+            done[i] = done[i] || waitpid(writers[i], &status[i], WNOHANG) == writers[i];
+    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(WIFEXITED(status[i]) && WEXITSTATUS(status[i]) == 0) << "writer " << i << ": " << status[i];
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    const std::string last = ReadAll(path_);
+    EXPECT_TRUE(last == wholes[0] || last == wholes[1]);
+    EXPECT_EQ(Entries(dir_ / "Starvane!"), (std::vector<std::string>{"settings.ini", "settings.ini.tmp"}));
+}
+
+// A link is written through, so that its target gets the new values and the
+// link stays a link; each one's final target, even one not there yet.
+TEST_F(PlatformSettings, SymbolicLinksAreWrittenThrough) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir_ / "Starvane!");
+    fs::create_directories(dir_ / "dotfiles/starvane");
+    dir_.Write("dotfiles/starvane/settings.ini", "[Progress]\nLevel=1\n");
+    const struct {
+        const char *name, *link, *target;  // the link as written, the file it must reach
+    } cases[] = {
+        {"absolute", nullptr, "dotfiles/starvane/settings.ini"},
+        {"relative", "../dotfiles/starvane/settings.ini", "dotfiles/starvane/settings.ini"},
+        {"chain", "hop.ini", "dotfiles/starvane/settings.ini"},
+        {"dangling", "../dotfiles/new/settings.ini", "dotfiles/new/settings.ini"},
+    };
+    fs::create_symlink("../dotfiles/starvane/settings.ini", dir_ / "Starvane!/hop.ini");
+    for (const auto &c : cases) {
+        fs::remove(path_);
+        fs::create_symlink(c.link ? std::string(c.link) : dir_ / c.target, path_);
+        Settings changed = progress_;
+        changed["Notes"]["Case"] = c.name;
+        std::string error;
+        ASSERT_TRUE(platform::SaveSettings(path_, changed, &error)) << c.name << ": " << error;
+        EXPECT_TRUE(fs::is_symlink(path_)) << c.name;
+        Settings loaded;
+        ASSERT_TRUE(platform::LoadSettings(dir_ / c.target, loaded, &error)) << error;
+        EXPECT_EQ(loaded, changed) << c.name;
+        EXPECT_EQ(Entries(fs::path(dir_ / c.target).parent_path().string()).size(), 1u) << c.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir_ / "Starvane!/hop.ini"));
+
+    // A loop of links is an error, and nothing is written.
+    fs::remove(path_);
+    fs::create_symlink("settings.ini", path_);
+    std::string error;
+    EXPECT_FALSE(platform::SaveSettings(path_, progress_, &error));
+    EXPECT_NE(error.find("Too many levels of symbolic links"), std::string::npos) << error;
+}
+
+// What stands in the file's place is named in the error, and a pipe never
+// stops the game waiting for a writer.
+TEST_F(PlatformSettings, AFolderPipeOrDeviceInTheFilesPlaceIsRefusedWithTheReason) {
+    std::filesystem::create_directories(dir_ / "Starvane!");
+    ASSERT_EQ(mkfifo((dir_ / "pipe.ini").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/null", dir_ / "null.ini");
+    std::filesystem::create_directories(dir_ / "folder.ini");
+    const struct {
+        const char *name, *reason;
+    } cases[] = {
+        {"pipe.ini", "a pipe, not a file"},
+        {"null.ini", "a device, not a file"},
+        {"folder.ini", "a folder, not a file"},
+    };
+    alarm(20);
+    for (const auto &c : cases) {
+        const std::string path = dir_ / c.name;
+        Settings loaded;
+        std::string error;
+        EXPECT_FALSE(platform::LoadSettings(path, loaded, &error)) << c.name;
+        EXPECT_EQ(error, "'" + path + "': " + c.reason);
+        error.clear();
+        EXPECT_FALSE(platform::SaveSettings(path, progress_, &error)) << c.name;
+        const std::string target = std::string(c.name) == "null.ini" ? "/dev/null" : path;
+        EXPECT_EQ(error, "'" + target + "': " + c.reason);
+    }
+    alarm(0);
+    EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"Starvane!", "folder.ini", "null.ini", "pipe.ini"}));
 }
 
 TEST_F(PlatformSettings, SaveCreatesMissingFolders) {

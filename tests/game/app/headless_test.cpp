@@ -1,6 +1,8 @@
 // starvane-headless end to end: the program as built in the game folder.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,15 +25,49 @@ class HeadlessRun : public testing::Test {
 protected:
     // Runs starvane-headless with a private settings folder, the data folder
     // `data` and the given options; stdout and stderr go to out and err.
-    int Run(const std::string &options, const std::string &exe = STARVANE_HEADLESS) {
-        const std::string command = "cd / && XDG_CONFIG_HOME=" + Quote(dir / "config") + " " + Quote(exe) +
-                                    " --data " + Quote(dir.path.string()) + " " + options + " >" +
+    // `before` goes in front of the program: "timeout -k 5 60 " (the kill for
+    // a game stuck in open(), which takes SIGTERM as a close request), or
+    // "ulimit -f 9 && ".
+    int Run(const std::string &options, const std::string &exe = STARVANE_HEADLESS,
+            const std::string &before = "") {
+        const std::string command = "cd / && " + before + "env XDG_CONFIG_HOME=" + Quote(dir / "config") + " " +
+                                    Quote(exe) + " --data " + Quote(dir.path.string()) + " " + options + " >" +
                                     Quote(dir / "out") + " 2>" + Quote(dir / "err");
         int status = shell_test::Run(command);
         out = ReadText(dir / "out");
         err = ReadText(dir / "err");
         return status;
     }
+    // Starts the game in the background on `script`, as long as it takes, and
+    // returns once the script's Alt+P has shown its message: the game is then
+    // in its loop, its handlers in place, and has done what the script asked
+    // before. `started` is false if that never came.
+    pid_t StartUntilMessage(const std::string &script, bool &started) {
+        WriteText(dir / "input.txt", script);
+        std::filesystem::remove(dir / "out");
+        const std::string command = "exec env XDG_CONFIG_HOME=" + Quote(dir / "config") + " " +
+                                    Quote(STARVANE_HEADLESS) + " --data " + Quote(dir.path.string()) +
+                                    " --frames 1000000000 --input " + Quote(dir / "input.txt") + " >" +
+                                    Quote(dir / "out") + " 2>" + Quote(dir / "err");
+        pid_t pid = fork();
+        if (pid == 0) {
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        exitStatus = -1;
+        for (int i = 0; pid > 0 && i < 600 && ReadText(dir / "out").empty(); ++i) {
+            if (waitpid(pid, &exitStatus, WNOHANG) == pid) break;  // ended early: a bad script, a failure
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        started = !ReadText(dir / "out").empty();
+        return pid;
+    }
+    // The status of a game StartUntilMessage started, once it has ended.
+    int WaitFor(pid_t pid) {
+        if (exitStatus == -1 && waitpid(pid, &exitStatus, 0) != pid) exitStatus = -1;
+        return exitStatus;
+    }
+    int exitStatus = -1;
     platform::Settings StoredSettings() {
         platform::Settings s;
         EXPECT_TRUE(platform::LoadSettings(SettingsFile(), s, nullptr));
@@ -154,6 +190,7 @@ TEST_F(HeadlessRun, TimedemoPrintsTimesInMillisecondsAndScreenCopies) {
 
 TEST_F(HeadlessRun, BadOptionsAndScriptsExitWithStatus2) {
     WriteText(dir / "bad.txt", "1 key down 65\n\n# fine so far\n4 key sideways 65\n");
+    ASSERT_EQ(mkfifo((dir / "pipe.txt").c_str(), 0644), 0);  // no writer: opening it to read would wait
     const struct { std::string options, message; } cases[] = {
         {"--frames x", "--frames"},
         {"--frames", "--frames"},
@@ -165,15 +202,18 @@ TEST_F(HeadlessRun, BadOptionsAndScriptsExitWithStatus2) {
         {"--seed -3", "--seed"},
         {"--input " + Quote(dir / "none.txt"), "none.txt"},
         {"--input " + Quote(dir / "bad.txt"), "bad.txt:4:"},
+        {"--input " + Quote(dir.path.string()), "'" + dir.path.string() + "': a folder, not a file"},
+        {"--input " + Quote(dir / "pipe.txt"), "pipe.txt': a pipe, not a file"},
         {"--data /no/such/folder", "--data"},
         {"--replay " + Quote(dir / "bad.txt"), "bad.txt:1: not a replay"},
+        {"--replay " + Quote(dir.path.string()), "'" + dir.path.string() + "': a folder, not a file"},
         {"--replay " + Quote(dir / "replay") + " --seed 4", "--seed: a replay brings its own"},
         {"--frames 3 --verify", "--verify: only with --replay"},
         {"--replay " + Quote(dir / "replay") + " --verify", "holds no report"},
     };
     WriteText(dir / "replay", "starvane-replay 1\nframes 2\n");
     for (const auto &c : cases) {
-        EXPECT_EQ(Run(c.options), 2) << c.options;
+        EXPECT_EQ(Run(c.options, STARVANE_HEADLESS, "timeout -k 5 60 "), 2) << c.options;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.options << ": " << err;
         EXPECT_FALSE(std::filesystem::exists(SettingsFile())) << c.options;
     }
@@ -211,28 +251,135 @@ TEST_F(HeadlessRun, AReplayPlaysFromItsSettingsAndVerifyComparesItsReport) {
     EXPECT_EQ(ReadText(SettingsFile()), "[Progress]\nMoney=5\n");
 }
 
-TEST_F(HeadlessRun, SigtermActsAsTheCloseButton) {
-    const std::string command = "exec env XDG_CONFIG_HOME=" + Quote(dir / "config") + " " +
-                                Quote(STARVANE_HEADLESS) + " --frames 1000000000 --input " +
-                                Quote(dir / "input.txt") + " >" + Quote(dir / "out") + " 2>" + Quote(dir / "err");
-    // Alt+P tells us when the game is in its loop, with its handlers in place.
-    WriteText(dir / "input.txt", "1 key down 79 alt\n1 key down 80 alt\n");
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
+// A closed terminal (SIGHUP) ends the game as the window's close button
+// does, progress saved, like SIGTERM and SIGINT.
+TEST_F(HeadlessRun, SigtermSigintAndSighupActAsTheCloseButton) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove_all(dir.path / "config");
+        bool started = false;
+        const pid_t pid = StartUntilMessage("1 key down 79 alt\n1 key down 80 alt\n", started);  // Alt+O, Alt+P
+        ASSERT_GT(pid, 0);
+        kill(pid, signal);
+        const int status = WaitFor(pid);
+        ASSERT_TRUE(started) << "the game did not reach its loop";
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText(dir / "err");
+        EXPECT_EQ(StoredSettings()["Progress"]["Money"], "10000");
     }
-    for (int i = 0; i < 600 && ReadText(dir / "out").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const bool started = !ReadText(dir / "out").empty();
-    kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(started) << "the game did not reach its loop";
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by a signal";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText(dir / "err");
-    EXPECT_EQ(StoredSettings()["Progress"]["Money"], "10000");
+}
+
+// Key taps 20 frames apart from frame 1; `frame` is where the next would go.
+std::string Taps(std::initializer_list<int> keys, int &frame) {
+    std::string script;
+    frame = 1;
+    for (int key : keys) {
+        script += std::to_string(frame) + " key down " + std::to_string(key) + "\n" + std::to_string(frame + 1) +
+                  " key up " + std::to_string(key) + "\n";
+        frame += 20;
+    }
+    return script;
+}
+
+// Progress is saved as it is made: a kill soon after a purchase or a
+// completed mission loses neither, though the save at exit never comes.
+TEST_F(HeadlessRun, AKillAfterAPurchaseOrACompletedMissionLosesNeither) {
+    // A start, and an exit 200 px to its right.
+    std::string level = "2\r\ninfo_start|100|300\r\nexit|300|250|100 100";
+    for (int row = 0; row < 16; ++row) level += "\r\n" + std::string(40, '0');
+    WriteText(dir / "1.smf", level);
+    constexpr int kEnter = 13, kUp = 38, kDown = 40, kD = 68;
+    int frame = 0;
+    // Into the shop, down to the hulls, into the list, down to hull "2", buy it.
+    std::string purchase = Taps({kEnter, kDown, kEnter, kDown, kEnter}, frame);
+    purchase += std::to_string(frame) + " key down 80 alt\n";
+    // Into the shop, up to "Вперед!", fly right into the exit.
+    std::string mission = Taps({kEnter, kUp, kEnter}, frame);
+    mission += std::to_string(frame) + " key down " + std::to_string(kD) + "\n400 key down 80 alt\n";
+    const struct {
+        const char *name;
+        std::string script;
+        const char *level, *money, *hull;
+    } cases[] = {
+        {"purchase", purchase, "1", "25", "1"},
+        {"mission", mission, "2", "350", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path / "config");
+        bool started = false;
+        const pid_t pid = StartUntilMessage(c.script, started);
+        ASSERT_GT(pid, 0);
+        kill(pid, SIGKILL);
+        WaitFor(pid);
+        ASSERT_TRUE(started) << "the game did not get that far";
+        platform::Settings s = StoredSettings();
+        EXPECT_EQ(s["Progress"]["Level"], c.level);
+        EXPECT_EQ(s["Progress"]["Money"], c.money);
+        EXPECT_EQ(s["Inventory"]["Hull"], c.hull);
+    }
+}
+
+// Without SIGXFSZ ignored the limit killed the game silently.
+TEST_F(HeadlessRun, PastTheFileSizeLimitTheSaveFailsWithAMessageAndKeepsTheOldFile) {
+    // A long key the save keeps outgrows the limit; stderr stays well inside it.
+    const std::string old = "[Notes]\nText=" + std::string(200000, 'x') + "\n[Progress]\nMoney=999\n";
+    std::filesystem::create_directories(dir.path / "config/Starvane!");
+    WriteText(SettingsFile(), old);
+    WriteText(dir / "input.txt", "1 key down 79 alt\n");  // Alt+O: something new to save
+    EXPECT_EQ(Run("--frames 2 --input " + Quote(dir / "input.txt"), STARVANE_HEADLESS, "ulimit -f 100 && "), 1);
+    EXPECT_NE(err.find("starvane: error: cannot write the settings: '"), std::string::npos) << err;
+    EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+    EXPECT_EQ(ReadText(SettingsFile()), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "config/Starvane!"),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "a temporary was left behind";
+}
+
+TEST_F(HeadlessRun, AFolderOrAPipeInPlaceOfTheSettingsStopsStartUpWithTheReason) {
+    for (const char *kind : {"folder", "pipe"}) {
+        std::filesystem::remove_all(dir.path / "config");
+        std::filesystem::create_directories(dir.path / "config/Starvane!");
+        if (kind == std::string("folder"))
+            std::filesystem::create_directory(SettingsFile());
+        else
+            ASSERT_EQ(mkfifo(SettingsFile().c_str(), 0644), 0);
+        EXPECT_EQ(Run("--frames 3", STARVANE_HEADLESS, "timeout -k 5 60 "), 1) << kind;
+        EXPECT_NE(err.find("starvane: error: cannot read the settings: '" + SettingsFile() + "': a " + kind +
+                           ", not a file"),
+                  std::string::npos)
+            << err;
+    }
+}
+
+TEST_F(HeadlessRun, PipesInPlaceOfAPictureOrALevelAreRefusedNotWaitedOn) {
+    ASSERT_EQ(mkfifo((dir / "notex.bmp").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((dir / "1.smf").c_str(), 0644), 0);
+    int frame = 0;
+    WriteText(dir / "input.txt", Taps({13, 38, 13}, frame));  // the shop's "Вперед!"
+    ASSERT_EQ(Run("--frames " + std::to_string(frame) + " --input " + Quote(dir / "input.txt") + " --report " +
+                      Quote(dir / "report.json"),
+                  STARVANE_HEADLESS, "timeout -k 5 60 "),
+              0)
+        << err;
+    EXPECT_NE(err.find("cannot load picture 'notex.bmp': a pipe, not a file"), std::string::npos) << err;
+    EXPECT_NE(out.find("message: "), std::string::npos) << out;
+    EXPECT_NE(out.find("1.smf"), std::string::npos) << out;
+    EXPECT_NE(ReadText(dir / "report.json").find("\"GameState\": 2,"), std::string::npos);  // back in the shop
+}
+
+// The game works in its own folder: a relative XDG_CONFIG_HOME would have put
+// the progress there. It is ignored, as the XDG rules say.
+TEST_F(HeadlessRun, ARelativeXdgConfigHomeGivesWayToHomesConfig) {
+    std::filesystem::create_directories(dir.path / "data");
+    std::filesystem::create_directories(dir.path / "home");
+    const std::string command = "cd " + Quote(dir / "data") + " && env XDG_CONFIG_HOME=config HOME=" +
+                                Quote(dir / "home") + " " + Quote(STARVANE_HEADLESS) + " --data " +
+                                Quote(dir / "data") + " --frames 2 2>" + Quote(dir / "err");
+    ASSERT_EQ(shell_test::Run(command), 0) << ReadText(dir / "err");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "home/.config/Starvane!/settings.ini"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path / "data"));
 }
 
 TEST_F(HeadlessRun, AFailureEndsWithStatus1AndWritesNoSettings) {

@@ -139,6 +139,7 @@ TEST_F(Mission, FlyingIntoTheExitCompletesTheMissionAndPaysTheCredits) {
     bool credited = false;
     int completedAt = 0;
     float xAtEnd = 0;
+    platform::Settings savedAtOnce;
     Play(script, 400, 100, [&](int frame, int64_t) {
         if (CurrentState == GameState::Playing && !credited) {
             LevelCredits = 120;  // as if enemies had been shot on the way
@@ -147,6 +148,7 @@ TEST_F(Mission, FlyingIntoTheExitCompletesTheMissionAndPaysTheCredits) {
         if (CurrentState == GameState::MissionComplete && !completedAt) {
             completedAt = frame;
             xAtEnd = World.Bodies[World.PlayerBody].X;
+            savedAtOnce = Stored();  // long before the save at exit
         }
     });
     ASSERT_TRUE(credited);
@@ -155,9 +157,10 @@ TEST_F(Mission, FlyingIntoTheExitCompletesTheMissionAndPaysTheCredits) {
     EXPECT_LT(xAtEnd, 330);  // it ends on entering, not further in
     EXPECT_EQ(Level, 2);
     EXPECT_EQ(Money, 350 + 120);
-    platform::Settings s = Stored();
-    EXPECT_EQ(s["Progress"]["Level"], "2");
-    EXPECT_EQ(s["Progress"]["Money"], "470");
+    for (platform::Settings s : {savedAtOnce, Stored()}) {
+        EXPECT_EQ(s["Progress"]["Level"], "2");
+        EXPECT_EQ(s["Progress"]["Money"], "470");
+    }
 }
 
 TEST_F(Mission, RammingABlockAtSpeedCostsShieldAndThenHull) {

@@ -6,12 +6,16 @@
 #include "game/progression/ship.h"
 #include "game/ui/game_state.h"
 #include "platform/platform.h"
+#include "test_support.h"
 
 using namespace starvane;
 
 namespace {
 
-TEST(LevelComplete, PaysTheCreditsAndMovesOn) {
+// Each completed mission is saved at once: a crash or a kill later loses none of it.
+TEST(LevelComplete, PaysTheCreditsMovesOnAndSaves) {
+    shell_test::TempDir config;
+    setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
     const struct {
         int16_t level, money, credits;
         GameState state;
@@ -31,6 +35,10 @@ TEST(LevelComplete, PaysTheCreditsAndMovesOn) {
         EXPECT_EQ(CurrentState, c.state) << c.level;
         EXPECT_EQ(Level, c.nextLevel) << c.level;
         EXPECT_EQ(Money, c.newMoney) << c.money << " + " << c.credits;
+        platform::Settings stored;
+        ASSERT_TRUE(platform::LoadSettings(platform::SettingsPath(), stored, nullptr));
+        EXPECT_EQ(stored["Progress"]["Level"], std::to_string(c.nextLevel));
+        EXPECT_EQ(stored["Progress"]["Money"], std::to_string(c.newMoney));
     }
     Level = 1, Money = 350, LevelCredits = 0;
 }

@@ -17,12 +17,12 @@ using shell_test::TempDir;
 using shell_test::WriteText;
 
 // A file-size limit makes the write fail part-way, even for root.
-void SaveWithTinyFileLimit() {
+void SaveWithTinyFileLimit(void (*save)()) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit = {};
     limit.rlim_cur = limit.rlim_max = 1000;  // room for the report on stderr
     setrlimit(RLIMIT_FSIZE, &limit);
-    SaveSettings();
+    save();
     std::exit(0);
 }
 
@@ -134,13 +134,17 @@ TEST_F(ProgressStore, SaveWritesAllEightKeysAndKeepsUnknownOnes) {
     EXPECT_EQ(Volume, 2.5f);
 }
 
-TEST_F(ProgressStore, FailedSaveLeavesTheOldFileAndEndsTheProgram) {
+TEST_F(ProgressStore, FailedSaveLeavesTheOldFileAndEndsTheProgramOnlyAtExit) {
     // A long unknown key that the save keeps makes the new file outgrow the limit.
     const std::string old = "[Options]\nNotes=" + std::string(3000, 'x') + "\n[Progress]\nLevel=2\nMoney=999\n";
     Store(old);
     LoadSettings();
     Money = 31000;
-    EXPECT_EXIT(SaveWithTinyFileLimit(), testing::ExitedWithCode(1), "cannot write the settings");
+    EXPECT_EXIT(SaveWithTinyFileLimit(SaveSettings), testing::ExitedWithCode(1), "cannot write the settings: '");
+    EXPECT_EQ(ReadText(file), old);
+    // During the game the same failure is a warning, and the game goes on.
+    EXPECT_EXIT(SaveWithTinyFileLimit(SaveProgress), testing::ExitedWithCode(0),
+                "warning: cannot save the progress now: '.*': File too large; trying again at exit");
     EXPECT_EQ(ReadText(file), old);
     int entries = 0;
     for (const auto &e : std::filesystem::directory_iterator(config.path / "Starvane!")) {
