@@ -416,9 +416,11 @@ void UpdateCamera() {
     if (speed == 0) speed = 0.1f;
     const float tx = b.VX / speed * 50, ty = b.VY / speed * 50;
     const double dt = FrameSeconds();
-    // A first-order lag with a time constant of one second.
-    LookAheadX = static_cast<float>(LookAheadX + (tx - LookAheadX) / 1.0 * dt);
-    LookAheadY = static_cast<float>(LookAheadY + (ty - LookAheadY) / 1.0 * dt);
+    // A first-order lag with a time constant of one second, which a long
+    // frame takes all the way to the target and never past it.
+    const double lag = std::min(dt, 1.0);
+    LookAheadX = static_cast<float>(LookAheadX + (tx - LookAheadX) / 1.0 * lag);
+    LookAheadY = static_cast<float>(LookAheadY + (ty - LookAheadY) / 1.0 * lag);
     const int32_t q = static_cast<int32_t>(RoundInt16(b.Radius)) / 2;
     CameraX = RoundInt16(400.0 - b.X - q - LookAheadX);
     CameraY = RoundInt16(300.0 - b.Y - q - LookAheadY);

@@ -41,6 +41,8 @@ bool ParseScript(const std::string &text, std::vector<ScriptedInput> &out, std::
 void Reset();
 
 void SetClock(int64_t startTicks, int64_t dtTicks);
+// Moves the clock on at once, as a stall would (a frame hook calls it).
+void AdvanceClock(int64_t ticks);
 void SetScript(std::vector<ScriptedInput> inputs);
 // After frame N's message step has delivered its events, a close request follows.
 void SetFrameLimit(int frames);
