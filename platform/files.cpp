@@ -158,7 +158,9 @@ std::string ResolveGamePath(const std::string &gamePath) {
 
 namespace detail {
 
-bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, std::string &reason) {
+bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, std::string &reason,
+                   bool *tooLarge) {
+    if (tooLarge) *tooLarge = false;
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         reason = std::strerror(errno);
@@ -172,6 +174,7 @@ bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, s
     }
     if (static_cast<uint64_t>(st.st_size) > maxBytes) {
         reason = "file too large";
+        if (tooLarge) *tooLarge = true;
         close(fd);
         return false;
     }
@@ -203,9 +206,9 @@ bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, s
 
 }  // namespace detail
 
-bool ReadGameFile(const std::string &gamePath, std::string &out) {
+bool ReadGameFile(const std::string &gamePath, std::string &out, size_t maxBytes, bool *tooLarge) {
     std::string reason;
-    return detail::ReadWholeFile(ResolveGamePath(gamePath), out, SIZE_MAX, reason);
+    return detail::ReadWholeFile(ResolveGamePath(gamePath), out, maxBytes, reason, tooLarge);
 }
 
 }  // namespace platform

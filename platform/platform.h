@@ -4,6 +4,7 @@
 // program; the rest of the layer is shared.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -112,7 +113,9 @@ uint64_t PeakMemoryBytes();
 // matched regardless of letter case. Returns the path to open (the converted
 // path when nothing matches).
 std::string ResolveGamePath(const std::string &gamePath);
-bool ReadGameFile(const std::string &gamePath, std::string &out);
+// A file larger than maxBytes is not read: false, with tooLarge set.
+bool ReadGameFile(const std::string &gamePath, std::string &out, size_t maxBytes = SIZE_MAX,
+                  bool *tooLarge = nullptr);
 
 // Pictures: PNG and BMP decode to straight ARGB, top row first, alpha 255
 // where the file has none. A missing or undecodable file returns false and
@@ -121,8 +124,10 @@ struct Image {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
 };
+// A picture of more than maxPixels pixels is refused (with its warning)
+// before its pixels are decoded.
 constexpr int kMaxImageSide = 8192;
-bool LoadImageFile(const std::string &gamePath, Image &out);
+bool LoadImageFile(const std::string &gamePath, Image &out, uint64_t maxPixels = UINT64_MAX);
 bool SavePng(const std::string &path, const uint32_t *pixels, int w, int h, std::string *error);
 
 // Text: a hidden, persistent picture with a black background on which text is

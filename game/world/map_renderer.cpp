@@ -340,10 +340,10 @@ void LoadTileSet(const std::string &name, int kind) {
     TileKind &k = TileKinds[kind];
     // A missing sheet stays empty and leaves its tiles transparent.
     Sprite tiles, normals, patches, patchNormals;
-    tiles.LoadFromFile(name + ".png", 0, 0, 0);
-    normals.LoadFromFile(name + "Norm.png", 0, 0, 0);
-    patches.LoadFromFile(name + "Patch.png", 0, 0, 0);
-    patchNormals.LoadFromFile(name + "PatchNorm.png", 0, 0, 0);
+    LoadPicture(tiles, name + ".png");
+    LoadPicture(normals, name + "Norm.png");
+    LoadPicture(patches, name + "Patch.png");
+    LoadPicture(patchNormals, name + "PatchNorm.png");
     for (int m = 0; m < 16; ++m) {
         k.Tiles[m] = NewTile(k.Alpha ? BlendMode::AlphaBlend : BlendMode::Paint);
         k.Normals[m] = NewTile(BlendMode::Paint);
