@@ -51,7 +51,7 @@ uint32_t Extract(const Channel &ch, uint32_t px, uint32_t absent) {
 
 }  // namespace
 
-bool DecodeBmp(const uint8_t *data, size_t size, Image &out, std::string &reason) {
+bool DecodeBmp(const uint8_t *data, size_t size, Image &out, std::string &reason, uint64_t maxPixels) {
     if (size < 18 || data[0] != 'B' || data[1] != 'M') {
         reason = size < 18 ? "truncated header" : "not a BMP file";
         return false;
@@ -91,6 +91,10 @@ bool DecodeBmp(const uint8_t *data, size_t size, Image &out, std::string &reason
         height = -height;
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {
         reason = "size " + std::to_string(width) + " x " + std::to_string(height) + " out of range";
+        return false;
+    }
+    if (static_cast<uint64_t>(width * height) > maxPixels) {
+        reason = TooManyPixels(width, height, maxPixels);
         return false;
     }
 

@@ -14,14 +14,18 @@ namespace platform::detail {
 const char *NotAFileReason(unsigned mode);
 
 // Reads a whole regular file. Fails (with a reason) on a missing or unreadable
-// file, on one larger than maxBytes, and at once on a folder, a pipe or a
-// device. `missing`, when given, tells a file that does not exist.
+// file, on one larger than maxBytes (not read; tooLarge set), and at once on
+// a folder, a pipe or a device. `missing`, when given, tells a file that does
+// not exist.
 bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, std::string &reason,
-                   bool *missing = nullptr);
+                   bool *missing = nullptr, bool *tooLarge = nullptr);
 
 // Decodes a BMP held in memory into straight ARGB, top row first. `out` is
-// written only on success.
-bool DecodeBmp(const uint8_t *data, size_t size, Image &out, std::string &reason);
+// written only on success; a picture of more than maxPixels is refused
+// before its pixels are decoded.
+bool DecodeBmp(const uint8_t *data, size_t size, Image &out, std::string &reason, uint64_t maxPixels);
+// The reason for refusing a w x h picture over maxPixels.
+std::string TooManyPixels(int64_t w, int64_t h, uint64_t maxPixels);
 
 // SIGINT, SIGTERM and SIGHUP act as the window's close button: the backends
 // turn a caught signal into a Close event in their message step. SIGXFSZ is

@@ -172,7 +172,9 @@ const char *NotAFileReason(unsigned mode) {
 }
 
 bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, std::string &reason,
-                   bool *missing) {
+                   bool *missing, bool *tooLarge) {
+    if (tooLarge)
+        *tooLarge = false;
     // Without O_NONBLOCK a pipe with no writer would hold open() for ever,
     // past any signal; with it the pipe opens at once and is refused below.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -184,8 +186,11 @@ bool ReadWholeFile(const std::string &path, std::string &out, size_t maxBytes, s
     }
     struct stat st;
     const char *refused = fstat(fd, &st) != 0 ? std::strerror(errno) : NotAFileReason(st.st_mode);
-    if (!refused && static_cast<uint64_t>(st.st_size) > maxBytes)
+    if (!refused && static_cast<uint64_t>(st.st_size) > maxBytes) {
         refused = "file too large";
+        if (tooLarge)
+            *tooLarge = true;
+    }
     if (refused) {
         reason = refused;
         close(fd);
@@ -240,9 +245,9 @@ void RemoveTempFolder(const std::string &path) {
     if (!path.empty()) std::filesystem::remove_all(path, ec);
 }
 
-bool ReadGameFile(const std::string &gamePath, std::string &out) {
+bool ReadGameFile(const std::string &gamePath, std::string &out, size_t maxBytes, bool *tooLarge) {
     std::string reason;
-    return detail::ReadWholeFile(ResolveGamePath(gamePath), out, SIZE_MAX, reason);
+    return detail::ReadWholeFile(ResolveGamePath(gamePath), out, maxBytes, reason, nullptr, tooLarge);
 }
 
 bool ReadFile(const std::string &path, std::string &out, size_t maxBytes, std::string *error) {

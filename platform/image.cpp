@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kMaxPictureFileBytes =
     size_t{kMaxImageSide} * kMaxImageSide * 4 + (size_t{1} << 20);
 
-bool DecodePng(const uint8_t *data, size_t size, Image &out, std::string &reason) {
+bool DecodePng(const uint8_t *data, size_t size, Image &out, std::string &reason, uint64_t maxPixels) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -28,6 +28,11 @@ bool DecodePng(const uint8_t *data, size_t size, Image &out, std::string &reason
     if (png.width == 0 || png.height == 0 || png.width > kMaxImageSide || png.height > kMaxImageSide) {
         reason = "size " + std::to_string(png.width) + " x " + std::to_string(png.height) +
                  " out of range";
+        png_image_free(&png);
+        return false;
+    }
+    if (uint64_t{png.width} * png.height > maxPixels) {
+        reason = detail::TooManyPixels(png.width, png.height, maxPixels);
         png_image_free(&png);
         return false;
     }
@@ -45,25 +50,30 @@ bool DecodePng(const uint8_t *data, size_t size, Image &out, std::string &reason
     return true;
 }
 
-bool DecodePicture(const std::string &path, Image &out, std::string &reason) {
+bool DecodePicture(const std::string &path, Image &out, std::string &reason, uint64_t maxPixels) {
     std::string bytes;
     if (!detail::ReadWholeFile(path, bytes, kMaxPictureFileBytes, reason))
         return false;
     const auto *data = reinterpret_cast<const uint8_t *>(bytes.data());
     static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() >= 8 && std::memcmp(data, kPngSignature, 8) == 0)
-        return DecodePng(data, bytes.size(), out, reason);
+        return DecodePng(data, bytes.size(), out, reason, maxPixels);
     if (bytes.size() >= 2 && data[0] == 'B' && data[1] == 'M')
-        return detail::DecodeBmp(data, bytes.size(), out, reason);
+        return detail::DecodeBmp(data, bytes.size(), out, reason, maxPixels);
     reason = "neither a PNG nor a BMP file";
     return false;
 }
 
 }  // namespace
 
-bool LoadImageFile(const std::string &gamePath, Image &out) {
+std::string detail::TooManyPixels(int64_t w, int64_t h, uint64_t maxPixels) {
+    return std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " + std::to_string(maxPixels) +
+           " the game has room for";
+}
+
+bool LoadImageFile(const std::string &gamePath, Image &out, uint64_t maxPixels) {
     std::string reason;
-    if (DecodePicture(ResolveGamePath(gamePath), out, reason))
+    if (DecodePicture(ResolveGamePath(gamePath), out, reason, maxPixels))
         return true;
     // The game asks for a missing picture again for each new actor; say it once.
     static std::set<std::string> warned;

@@ -144,7 +144,9 @@ void RemoveTempFolder(const std::string &path);
 // matched regardless of letter case. Returns the path to open (the converted
 // path when nothing matches).
 std::string ResolveGamePath(const std::string &gamePath);
-bool ReadGameFile(const std::string &gamePath, std::string &out);
+// A file larger than maxBytes is not read: false, with tooLarge set.
+bool ReadGameFile(const std::string &gamePath, std::string &out, size_t maxBytes = SIZE_MAX,
+                  bool *tooLarge = nullptr);
 // A file named by the user, as written. A folder, a pipe or a device is
 // refused at once, as is a file over maxBytes; the error names the file.
 bool ReadFile(const std::string &path, std::string &out, size_t maxBytes, std::string *error);
@@ -156,8 +158,10 @@ struct Image {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
 };
+// A picture of more than maxPixels pixels is refused (with its warning)
+// before its pixels are decoded.
 constexpr int kMaxImageSide = 8192;
-bool LoadImageFile(const std::string &gamePath, Image &out);
+bool LoadImageFile(const std::string &gamePath, Image &out, uint64_t maxPixels = UINT64_MAX);
 bool SavePng(const std::string &path, const uint32_t *pixels, int w, int h, std::string *error);
 
 // Text: a hidden, persistent picture with a black background on which text is

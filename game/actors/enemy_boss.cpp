@@ -1,5 +1,6 @@
 #include "game/actors/enemy_boss.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/combat/bombs.h"
@@ -66,7 +67,8 @@ void Boss::Control(bool &remove) {
 
     Body &me = Own();
     const double dt = FrameSeconds();
-    const float drag = static_cast<float>(1 - dt / 2);
+    // Drag and brake are kept in [0, 1]: no frame turns the boss round.
+    const float drag = static_cast<float>(std::clamp(1 - dt / 2, 0.0, 1.0));
     me.VX = drag * me.VX;
     me.VY = drag * me.VY;
     float fx, fy;
@@ -74,7 +76,7 @@ void Boss::Control(bool &remove) {
     if (Enraged) {
         const float s = std::sqrt(me.VX * me.VX + me.VY * me.VY);
         if (std::fabs(target - FacingAngle) >= 0.1f) {
-            const float brake = static_cast<float>(1 - 2 * dt);
+            const float brake = static_cast<float>(std::clamp(1 - 2 * dt, 0.0, 1.0));
             me.VX = brake * me.VX;
             me.VY = brake * me.VY;
         } else {

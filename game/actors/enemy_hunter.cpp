@@ -1,5 +1,6 @@
 #include "game/actors/enemy_hunter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/combat/motion.h"
@@ -57,7 +58,8 @@ void Hunter::Control(bool &remove) {
                 me.VY = me.VY / s * 500;
             }
         } else {
-            const float k = static_cast<float>(FrameSeconds() * 3.3333333);
+            // At most all the way to the wanted velocity, never past it.
+            const float k = std::min(static_cast<float>(FrameSeconds() * 3.3333333), 1.0f);
             me.VX += k * (dx - me.VX);
             me.VY += k * (dy - me.VY);
         }

@@ -34,9 +34,11 @@ constexpr int64_t kBulletLife = 5 * platform::kTicksPerSecond;
 // a high frame rate still advances at its set speed on average.
 double ScrollRestX = 0, ScrollRestY = 0;
 
-// (1 - dt), taken in clock ticks so that it matches the clock's own precision.
+// (1 - dt), taken in clock ticks so that it matches the clock's own precision;
+// kept in [0, 1] so that no frame turns the ship round or speeds it up.
 float Damping() {
-    return static_cast<float>(double(platform::kTicksPerSecond - FrameDelta) / double(platform::kTicksPerSecond));
+    const double d = double(platform::kTicksPerSecond - FrameDelta) / double(platform::kTicksPerSecond);
+    return static_cast<float>(std::clamp(d, 0.0, 1.0));
 }
 
 Body &Ship() { return World.Bodies[World.PlayerBody]; }

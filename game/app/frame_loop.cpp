@@ -59,7 +59,7 @@ void EnterProgramFolder() {
 
 void RunFrame() {
     const int64_t now = platform::ClockTicks();
-    FrameDelta = now - PreviousFrameTicks;
+    FrameDelta = FrameStep(now - PreviousFrameTicks);
     RestartFrameClock();
     Frames = static_cast<int32_t>(static_cast<uint32_t>(Frames) + 1u);
     platform::SampleMouseButtons(MouseLeft, MouseRight);

@@ -28,6 +28,8 @@ void InitGame() {
     BuildShop();
     SetMissionEvents({LevelComplete, PlayerDestroyed});
     InitSound(Volume);
+    // Everything from here on is a level's own and goes with the next level load.
+    KeepLoadedImages();
 }
 
 }  // namespace starvane

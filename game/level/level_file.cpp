@@ -2,10 +2,13 @@
 #include "game/level/level_file.h"
 
 #include <algorithm>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "game/core/number_text.h"
 #include "game/level/level_objects.h"
+#include "game/render/images.h"
 #include "game/world/level_map.h"
 #include "game/world/level_text.h"
 
@@ -30,9 +33,13 @@ constexpr char16_t kCp1251High[64] = {
     0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
-std::string AnsiToUtf8(const std::string &bytes) {
+std::string AnsiToUtf8(std::string_view bytes) {
+    // Sized first, so that a long line is not copied again as it grows.
+    size_t size = bytes.size();
+    for (unsigned char c : bytes)
+        if (c >= 0x80) size += c >= 0xC0 || kCp1251High[c - 0x80] < 0x800 ? 1 : 2;
     std::string out;
-    out.reserve(bytes.size());
+    out.reserve(size);
     for (unsigned char c : bytes) {
         if (c < 0x80) {
             out += static_cast<char>(c);
@@ -50,18 +57,37 @@ std::string AnsiToUtf8(const std::string &bytes) {
     return out;
 }
 
-std::vector<std::string> SplitAt(const std::string &text, const std::string &sep) {
+// A record's fields, split at "|" and each turned into UTF-8: the first four,
+// as nothing reads past the parameter (so a line of a million bars holds four
+// strings, not a million).
+std::vector<std::string> RecordFields(std::string_view line) {
     std::vector<std::string> out;
     size_t pos = 0;
-    for (;;) {
-        const size_t at = text.find(sep, pos);
-        if (at == std::string::npos) break;
-        out.push_back(text.substr(pos, at - pos));
-        pos = at + sep.size();
+    while (out.size() < 4) {
+        const size_t at = line.find('|', pos);
+        out.push_back(AnsiToUtf8(line.substr(pos, at == std::string_view::npos ? std::string_view::npos : at - pos)));
+        if (at == std::string_view::npos) break;
+        pos = at + 1;
     }
-    out.push_back(text.substr(pos));
     return out;
 }
+
+// The file's lines in order, split at CR LF, each a view into the file.
+class LineReader {
+public:
+    explicit LineReader(std::string_view file) : file_(file) {}
+    std::string_view Next() {
+        const size_t at = file_.find("\r\n", pos_);
+        const size_t end = at == std::string_view::npos ? file_.size() : at;
+        const std::string_view line = file_.substr(pos_, end - pos_);
+        pos_ = at == std::string_view::npos ? file_.size() : at + 2;
+        return line;
+    }
+
+private:
+    std::string_view file_;
+    size_t pos_ = 0;
+};
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
@@ -89,9 +115,18 @@ bool PatchInGrid(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 // ----------------------------------------------------------------- loader --
 
+LevelError LevelFileTooLarge() {
+    return {0, "файл больше " + Num(int64_t(kMaxLevelFileBytes)) +
+                   " байт (16 МиБ): уровень не может быть таким большим"};
+}
+
 bool ParseLevel(const std::string &fileBytes, ParsedLevel &out, LevelError &error) {
     out = ParsedLevel{};
     error = LevelError{};
+    if (fileBytes.size() > kMaxLevelFileBytes) {
+        error = LevelFileTooLarge();
+        return false;
+    }
     if (fileBytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
         return Fail(error, 1,
                     "файл начинается с метки UTF-8 (BOM): уровень пишется в однобайтовой "
@@ -115,14 +150,16 @@ bool ParseLevel(const std::string &fileBytes, ParsedLevel &out, LevelError &erro
         }
     }
 
-    const std::vector<std::string> lines = SplitAt(AnsiToUtf8(fileBytes), "\r\n");
-    const int32_t last = static_cast<int32_t>(lines.size()) - 1;  // L
+    // Lines 0 ... last; each is turned into UTF-8 only when its turn comes.
+    const int32_t last = line - 1;
+    LineReader lines(fileBytes);
 
+    const std::string head = AnsiToUtf8(lines.Next());
     int16_t count = 0;
-    if (!ParseInt16(lines[0], count) || count < 0)
+    if (!ParseInt16(head, count) || count < 0)
         return Fail(error, 1,
                     "в первой строке должно стоять число записей (целое от 0 до 32767), а стоит " +
-                        QuoteLevelText(lines[0]));
+                        QuoteLevelText(head));
     const int32_t n = count;
     if (last < n + 1)
         return Fail(error, last + 1,
@@ -131,10 +168,11 @@ bool ParseLevel(const std::string &fileBytes, ParsedLevel &out, LevelError &erro
 
     int32_t blocks = 0, lights = 0, actors = 0, bodies = 0;
     std::vector<std::pair<int32_t, PatchPlace>> patches;
+    std::set<std::string> pictures;
     for (int32_t i = 1; i <= n; ++i) {
         LevelRecord record;
         record.line = i + 1;
-        record.fields = SplitAt(lines[size_t(i)], "|");
+        record.fields = RecordFields(lines.Next());
         const auto &f = record.fields;
         if (f.size() < 3)
             return Fail(error, record.line,
@@ -170,15 +208,28 @@ bool ParseLevel(const std::string &fileBytes, ParsedLevel &out, LevelError &erro
                             " (ещё одно нужно кораблю игрока)");
         if (blocks > kMaxBlocks)
             return Fail(error, record.line, "слишком много блоков: больше " + Num(kMaxBlocks));
+        if (patches.size() + needs.patches.size() > size_t(kMaxLevelDecals))
+            return Fail(error, record.line, "слишком много декалей: больше " + Num(kMaxLevelDecals));
         for (auto &p : needs.patches) patches.emplace_back(record.line, std::move(p));
+        // Each distinct picture takes a slot of the image table until the next level.
+        for (auto &p : needs.pictures) pictures.insert(std::move(p));
+        if (pictures.size() > size_t(kMaxLevelPictures))
+            return Fail(error, record.line,
+                        "слишком много разных картинок декалей: больше " + Num(kMaxLevelPictures) +
+                            " (столько помещается в таблицу картинок)");
         out.records.push_back(std::move(record));
     }
+    out.decals = static_cast<int32_t>(patches.size());
+    out.pictures = static_cast<int32_t>(pictures.size());
 
     // Map rows: lines n + 1 ... L.
     const int32_t first = n + 1;
-    const int32_t w = static_cast<int32_t>(std::min<size_t>(lines[size_t(first)].size(), INT32_MAX));
+    std::string text = AnsiToUtf8(lines.Next());  // the first row
+    const int32_t w = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
     const int32_t h = last - n;
-    if (lines[size_t(last)].empty() && last > first)
+    // The last line is empty exactly when the file ends with CR LF.
+    const bool endsWithBreak = fileBytes.size() >= 2 && fileBytes.compare(fileBytes.size() - 2, 2, "\r\n") == 0;
+    if (endsWithBreak && last > first)
         return Fail(error, last + 1,
                     "файл кончается переводом строки: последняя строка карты пуста (уберите CR LF "
                     "после последней строки)");
@@ -200,7 +251,7 @@ bool ParseLevel(const std::string &fileBytes, ParsedLevel &out, LevelError &erro
     map.EdgeMask.assign(map.TileMap.size(), 0);
     map.Visited.assign(map.TileMap.size(), 0);
     for (int32_t row = 0; row < h; ++row) {
-        const std::string &text = lines[size_t(first + row)];
+        if (row > 0) text = AnsiToUtf8(lines.Next());
         const int32_t lineNo = first + row + 1;
         if (text.size() < size_t(w))
             return Fail(error, lineNo,

@@ -35,8 +35,9 @@ void ApplyLevel(ParsedLevel &&level) {
 
 bool LoadLevel(const std::string &path, std::string &error) {
     std::string bytes;
-    if (!platform::ReadGameFile(path, bytes)) {
-        error = LevelErrorMessage(path, {0, "файл не найден или не читается"});
+    bool tooLarge = false;
+    if (!platform::ReadGameFile(path, bytes, kMaxLevelFileBytes, &tooLarge)) {
+        error = LevelErrorMessage(path, tooLarge ? LevelFileTooLarge() : LevelError{0, "файл не найден или не читается"});
         return false;
     }
     ParsedLevel level;

@@ -67,6 +67,9 @@ std::vector<FramePiece> FramePieces(float x, float y, const std::string &count) 
     return pieces;
 }
 
+std::string SceneryPicture(const std::string &name) { return "Scenery/" + name + ".png"; }
+std::string SceneryNormals(const std::string &name) { return "Scenery/" + name + "Norm.png"; }
+
 PatchPlace PlaceAt(float x, float y, const std::string &name) {
     // Not rounded to 16 bits yet: the loader checks the range.
     return {static_cast<int32_t>(std::nearbyint(double(x) - 25)),
@@ -74,8 +77,8 @@ PatchPlace PlaceAt(float x, float y, const std::string &name) {
 }
 
 void SpawnPatch(float x, float y, const std::string &name, bool opaque, bool upper) {
-    const int16_t image = LoadImage("Scenery/" + name + ".png");
-    const int16_t normal = upper ? LoadImage("Scenery/" + name + "Norm.png") : NullImage;
+    const int16_t image = LoadImage(SceneryPicture(name));
+    const int16_t normal = upper ? LoadImage(SceneryNormals(name)) : NullImage;
     AddPatch(RoundInt16(x - 25), RoundInt16(y - 25), image, normal, opaque, upper);
 }
 
@@ -241,6 +244,8 @@ bool CheckObjectRecord(const std::vector<std::string> &fields, RecordNeeds &need
             return false;
         }
         needs.patches.push_back(PlaceAt(x, y, param));
+        needs.pictures.push_back(SceneryPicture(param));
+        if (cls == "patch3") needs.pictures.push_back(SceneryNormals(param));
     } else if (cls == "mg") {
         if (!needParam()) return false;
         double n = 0;
@@ -249,6 +254,9 @@ bool CheckObjectRecord(const std::vector<std::string> &fields, RecordNeeds &need
             return badNumber(param, "число средних частей (от −32768 до 32767)");
         for (const FramePiece &p : FramePieces(x, y, param)) {
             needs.patches.push_back(PlaceAt(p.x, p.y, p.name));
+            // Each piece is an upper-layer decal: a picture and its normals.
+            needs.pictures.push_back(SceneryPicture(p.name));
+            needs.pictures.push_back(SceneryNormals(p.name));
             // A frame wider than the map fails anyway; stop collecting there.
             if (needs.patches.back().x > INT16_MAX) break;
         }
@@ -276,8 +284,8 @@ void SpawnObject(const std::string &className, float x, float y,
                  const std::vector<std::string> &fields) {
     const std::string &cls = className;
     const std::string &param = Field(fields, 3);
-    const std::vector<std::string> words = ParameterWords(param);
-    const auto word = [&](size_t i) -> const std::string & { return Field(words, i); };
+    // Split only for the classes that read words: a long parameter is not copied for nothing.
+    const auto word = [&](size_t i) { return Field(ParameterWords(param), i); };
 
     if (cls == "info_start") {
         World.StartX = RoundInt16(x);

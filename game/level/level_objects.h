@@ -23,6 +23,7 @@ struct PatchPlace {
 struct RecordNeeds {
     int32_t blocks = 0, lights = 0, actors = 0, bodies = 0;
     std::vector<PatchPlace> patches;
+    std::vector<std::string> pictures;  // the files its decals load, as game paths
 };
 
 // Checks a record's fields for its class (field 0 the class, 1 and 2 the

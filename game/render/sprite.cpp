@@ -131,16 +131,17 @@ void Sprite::Present() const {
 
 // ---------------------------------------------------------------- loading --
 
-void Sprite::LoadFromFile(const std::string &fName, int32_t Trans, int32_t w, int32_t h) {
+void Sprite::LoadFromFile(const std::string &fName, int32_t Trans, int32_t w, int32_t h,
+                          uint64_t maxPixels) {
     if (Trans != 0 || w > 0 || h > 0) {
         Sprite loaded;
-        loaded.LoadFromFile(fName, 0, 0, 0);
+        loaded.LoadFromFile(fName, 0, 0, 0, maxPixels);
         if (!HasPixels(loaded)) return;  // a failed load leaves this sprite as it was
         LoadFromSprite(loaded, Trans, w, h, false);
         return;
     }
     platform::Image image;
-    if (!platform::LoadImageFile(fName, image)) return;
+    if (!platform::LoadImageFile(fName, image, maxPixels)) return;
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
         return;

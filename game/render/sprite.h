@@ -61,8 +61,10 @@ public:
     void ClearRect(int32_t Left, int32_t Right, int32_t Top, int32_t Bottom, uint32_t c);
 
     // ---- loading; Trans: 0 none, 1 FLIP_X, 2 FLIP_Y, 3 FLIP_XY, 4 ROT_CCW,
-    // 5 ROT_CW, 6 FLIP_X_ROT_CCW, 7 FLIP_Y_ROT_CCW; w, h <= 0: source size
-    void LoadFromFile(const std::string &fName, int32_t Trans, int32_t w, int32_t h);
+    // 5 ROT_CW, 6 FLIP_X_ROT_CCW, 7 FLIP_Y_ROT_CCW; w, h <= 0: source size.
+    // A file of more than maxPixels pixels is refused unread, like a missing one.
+    void LoadFromFile(const std::string &fName, int32_t Trans, int32_t w, int32_t h,
+                      uint64_t maxPixels = UINT64_MAX);
     void LoadFromObject(const platform::TextSurface &Src, int32_t Trans, int32_t w, int32_t h,
                         bool Crop);
     void LoadFromSprite(const Sprite &Src, int32_t Trans, int32_t w, int32_t h, bool Crop);

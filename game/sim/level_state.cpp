@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/render/images.h"
+
 namespace starvane {
 
 LevelState World;
@@ -29,6 +31,8 @@ void ResetLevelState() {
     w.ChunkPatches.clear();
     w.PatchGridW = w.PatchGridH = 0;
     w.ScrollMode = false;
+    // The last level's pictures go with the actors and decals that used them.
+    DropLevelImages();
 }
 
 }  // namespace starvane

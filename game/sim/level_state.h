@@ -146,7 +146,8 @@ struct LevelState {
 extern LevelState World;
 
 // Every table empty, the point lights gone and ScrollMode off: what a level
-// load begins with. The actors are dropped without being called.
+// load begins with. The actors are dropped without being called, and the
+// pictures loaded since start-up with them (DropLevelImages).
 void ResetLevelState();
 
 }  // namespace starvane

@@ -3,10 +3,14 @@
 namespace starvane {
 
 std::vector<std::string> ParameterWords(const std::string &text) {
-    std::vector<std::string> out(1);
-    for (char c : text) {
-        if (c == ' ') out.emplace_back();
-        else out.back() += c;
+    constexpr size_t kMostWords = 5;
+    std::vector<std::string> out;
+    size_t pos = 0;
+    for (;;) {
+        const size_t blank = text.find(' ', pos);
+        out.push_back(text.substr(pos, blank == std::string::npos ? std::string::npos : blank - pos));
+        if (blank == std::string::npos || out.size() == kMostWords) break;
+        pos = blank + 1;
     }
     return out;
 }

@@ -8,6 +8,8 @@
 namespace starvane {
 
 // A parameter split at single blanks (empty words kept), as the game reads it.
+// No class reads more than four words, so it stops at the fifth: whatever
+// follows a fifth blank is left out, and a line of blanks costs five strings.
 std::vector<std::string> ParameterWords(const std::string &text);
 // A level text for a message, in «», cut short at a character boundary.
 std::string QuoteLevelText(const std::string &text);

@@ -367,10 +367,10 @@ void LoadTileSet(const std::string &name, int kind) {
     TileKind &k = TileKinds[kind];
     // A missing sheet stays empty and leaves its tiles transparent.
     Sprite tiles, normals, patches, patchNormals;
-    tiles.LoadFromFile(name + ".png", 0, 0, 0);
-    normals.LoadFromFile(name + "Norm.png", 0, 0, 0);
-    patches.LoadFromFile(name + "Patch.png", 0, 0, 0);
-    patchNormals.LoadFromFile(name + "PatchNorm.png", 0, 0, 0);
+    LoadPicture(tiles, name + ".png");
+    LoadPicture(normals, name + "Norm.png");
+    LoadPicture(patches, name + "Patch.png");
+    LoadPicture(patchNormals, name + "PatchNorm.png");
     for (int m = 0; m < 16; ++m) {
         k.Tiles[m] = NewTile(k.Alpha ? BlendMode::AlphaBlend : BlendMode::Paint);
         k.Normals[m] = NewTile(BlendMode::Paint);
@@ -456,9 +456,11 @@ void UpdateCamera() {
     if (speed == 0) speed = 0.1f;
     const float tx = b.VX / speed * 50, ty = b.VY / speed * 50;
     const double dt = FrameSeconds();
-    // A first-order lag with a time constant of one second.
-    LookAheadX = static_cast<float>(LookAheadX + (tx - LookAheadX) / 1.0 * dt);
-    LookAheadY = static_cast<float>(LookAheadY + (ty - LookAheadY) / 1.0 * dt);
+    // A first-order lag with a time constant of one second, which a long
+    // frame takes all the way to the target and never past it.
+    const double lag = std::min(dt, 1.0);
+    LookAheadX = static_cast<float>(LookAheadX + (tx - LookAheadX) / 1.0 * lag);
+    LookAheadY = static_cast<float>(LookAheadY + (ty - LookAheadY) / 1.0 * lag);
     const int32_t q = static_cast<int32_t>(RoundInt16(b.Radius)) / 2;
     CameraX = RoundInt16(400.0 - b.X - q - LookAheadX);
     CameraY = RoundInt16(300.0 - b.Y - q - LookAheadY);

@@ -26,6 +26,8 @@ namespace headless {
 void Reset();
 
 void SetClock(int64_t startTicks, int64_t dtTicks);
+// Moves the clock on at once, as a stall would (a frame hook calls it).
+void AdvanceClock(int64_t ticks);
 void SetScript(std::vector<ScriptedInput> inputs);
 // After frame N's message step has delivered its events, a close request follows.
 // The input of frame N + 1 is left out, unless the run replays a window's

@@ -127,6 +127,10 @@ void SetClock(int64_t startTicks, int64_t dtTicks) {
     g.clock = startTicks;
 }
 
+void AdvanceClock(int64_t ticks) {
+    g.clock = static_cast<int64_t>(static_cast<uint64_t>(g.clock) + static_cast<uint64_t>(ticks));
+}
+
 void SetScript(std::vector<ScriptedInput> inputs) {
     std::stable_sort(inputs.begin(), inputs.end(),
                      [](const ScriptedInput &a, const ScriptedInput &b) { return a.frame < b.frame; });

@@ -120,6 +120,23 @@ TEST_F(PlatformPaths, ReadFileTakesTheNameAsWrittenAndKeepsToItsLimit) {
     EXPECT_EQ(error, "'ships/drone.png': No such file or directory");
 }
 
+TEST_F(PlatformPaths, ReadGameFileLeavesAFileOverItsLimitUnread) {
+    dir_.Write("ten.smf", "0123456789");
+    const struct { const char *path; size_t limit; bool read, tooLarge; } cases[] = {
+        {"ten.smf", 10, true, false},
+        {"ten.smf", 9, false, true},
+        {"ten.smf", 0, false, true},
+        {"none.smf", 0, false, false},  // missing: not "too large"
+    };
+    for (const auto &c : cases) {
+        std::string text = "untouched";
+        bool tooLarge = !c.tooLarge;
+        EXPECT_EQ(platform::ReadGameFile(c.path, text, c.limit, &tooLarge), c.read) << c.path << " " << c.limit;
+        EXPECT_EQ(tooLarge, c.tooLarge) << c.path << " " << c.limit;
+        EXPECT_EQ(text, c.read ? "0123456789" : "untouched") << c.path << " " << c.limit;
+    }
+}
+
 TEST(PlatformDirs, ExecutableDirHoldsTheRunningProgram) {
     std::string dir = platform::ExecutableDir();
     ASSERT_FALSE(dir.empty());

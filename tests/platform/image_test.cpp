@@ -313,6 +313,30 @@ TEST_F(PlatformImage, WarnsOncePerPath) {
     EXPECT_NE(log.find("'" + other + "'"), std::string::npos) << log;
 }
 
+TEST_F(PlatformImage, APictureOverThePixelLimitIsRefusedBeforeItIsDecoded) {
+    // 64 x 48 = 3072 pixels, as a PNG and as a 24-bit BMP.
+    WritePng(dir_, "big.png", PNG_FORMAT_BGRA, 64, 48, AsBytes(std::vector<uint32_t>(64 * 48, 0xFF336699)));
+    dir_.Write("big.bmp", Bmp{.width = 64, .height = 48, .rows = std::vector<std::vector<uint8_t>>(48, std::vector<uint8_t>(192, 7))}.Bytes());
+    for (const char *name : {"big.png", "big.bmp"}) {
+        const std::string path = dir_ / name;
+        Image image;
+        testing::internal::CaptureStderr();
+        AllocProbe probe;
+        EXPECT_FALSE(platform::LoadImageFile(path, image, 3071)) << name;
+        const size_t largest = probe.Largest();
+        EXPECT_FALSE(platform::LoadImageFile(path, image, 100)) << name;
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(image.width, 0) << name;
+        EXPECT_LT(largest, 3072u * 4) << name << ": the pixels were decoded";
+        EXPECT_EQ(log, "starvane: warning: cannot load picture '" + path +
+                           "': 64 x 48 pixels, more than the 3071 the game has room for\n")
+            << "one warning per path";
+        ASSERT_TRUE(platform::LoadImageFile(path, image, 3072)) << name;
+        EXPECT_EQ(image.width, 64);
+        EXPECT_EQ(image.height, 48);
+    }
+}
+
 TEST_F(PlatformImage, LoadsThroughCaseInsensitiveGamePath) {
     WritePng(dir_, "Drone.png", PNG_FORMAT_BGRA, 1, 1, AsBytes({0xFF010203}));
     Image image;

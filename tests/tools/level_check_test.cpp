@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/render/images.h"
 #include "tools/levelcheck/level_check.h"
 
 using namespace starvane;
@@ -317,19 +318,34 @@ TEST(LevelCheck, TheLoadersRefusalIsPassedOn) {
     EXPECT_NE(FormatLevelCheck("x.smf", check).find("REFUSED"), std::string::npos);
 }
 
+TEST(LevelCheck, ALevelWhosePicturesWouldOverflowTheImageTableIsRefused) {
+    // 16,500 decals, each naming its own picture: the game would run out of
+    // image slots, so its loader refuses the level, and the check with it.
+    std::vector<std::string> records = {kStart, kExit};
+    for (int i = 0; i < 16500; ++i) records.push_back("patch|75|75|p" + std::to_string(i));
+    const LevelCheck check = CheckLevel(Level(records, kRoom));
+    EXPECT_FALSE(check.parsed);
+    EXPECT_EQ(check.parseError.line, 3 + kMaxLevelPictures + 1);  // after the count, the start and the exit
+    const std::string report = FormatLevelCheck("x.smf", check);
+    EXPECT_NE(report.find("REFUSED"), std::string::npos) << report;
+    EXPECT_NE(report.find("слишком много разных картинок декалей: больше 16384"), std::string::npos) << report;
+}
+
 TEST(LevelCheck, CountsWhatEachRecordTakes) {
     const LevelCheck check = CheckLevel(Level(
         {kStart, kExit, "light|100|100|40", "light|200|100|40", "light_level|-1|-1|2", "block|300|75|10 10",
          "gate|75|125|300 L d", "trigger|50|150|300 50 d enemy_drone<1", "enemy_drone|100|150|0",
-         "enemy_ast|200|150|5", "patch|75|75|plate"},
+         "enemy_ast|200|150|5", "patch|75|75|plate", "patch3|75|75|plate", "mg|75|75|1", "enemy_turret|250|150|0"},
         kRoom));
     ASSERT_TRUE(check.parsed);
+    EXPECT_EQ(Used(check, "decals"), 2 + 5 + 1);  // the patches, the frame's five pieces, the turret's base
+    EXPECT_EQ(Used(check, "decal pictures"), 2 + 10);  // plate and its normals; gateMid, gateL, ... and theirs
     EXPECT_EQ(Used(check, "point lights"), 2);
     EXPECT_EQ(check.recordBlocks, 1);
     EXPECT_EQ(check.gateBlocks, 1);
     EXPECT_EQ(Used(check, "blocks"), 2 + check.mapBlocks);
-    EXPECT_EQ(Used(check, "actors"), 4);  // gate, trigger, drone, asteroid
-    EXPECT_EQ(Used(check, "bodies"), 2);
+    EXPECT_EQ(Used(check, "actors"), 5);  // gate, trigger, drone, asteroid, turret
+    EXPECT_EQ(Used(check, "bodies"), 3);
     EXPECT_EQ(check.recordsByClass.at("light"), 2);
     EXPECT_GT(Used(check, "drawing rectangles"), 0);
 }
@@ -389,6 +405,24 @@ TEST(LevelCheckTool, ExitStatusFollowsTheVerdict) {
     EXPECT_EQ(std::system((tool + " \"" + game + "1.smf\" \"" + game + "2.smf\" \"" + game + "3.smf\"" + quiet).c_str()), 0);
     EXPECT_NE(std::system((tool + " \"" + (dir / "bad.smf").string() + "\"" + quiet).c_str()), 0);
     EXPECT_NE(std::system((tool + quiet + " 2>&1").c_str()), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(LevelCheckTool, AFileTheGameWouldNotReadIsRefusedAsTheGameRefusesIt) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "starvane_levelcheck_large";
+    std::filesystem::create_directories(dir);
+    {
+        // A fine room padded past the limit by an unknown record's parameter.
+        std::ofstream big(dir / "big.smf", std::ios::binary);
+        big << Level({kStart, kExit, "zzz|0|0|" + std::string(kMaxLevelFileBytes, 'x')}, kRoom);
+    }
+    const std::string out = (dir / "out").string();
+    const std::string command = std::string("\"") + STARVANE_LEVELCHECK + "\" \"" + (dir / "big.smf").string() +
+                                "\" > \"" + out + "\"";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    const std::string report = ReadFile(out);
+    EXPECT_NE(report.find("REFUSED by the loader"), std::string::npos) << report;
+    EXPECT_NE(report.find("файл больше 16777216 байт"), std::string::npos) << report;
     std::filesystem::remove_all(dir);
 }
 

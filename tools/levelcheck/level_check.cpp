@@ -16,6 +16,7 @@
 #include "game/core/screen.h"
 #include "game/level/level_objects.h"
 #include "game/progression/catalogue.h"
+#include "game/render/images.h"
 #include "game/render/lights.h"
 #include "game/world/level_map.h"
 #include "game/world/level_text.h"
@@ -102,7 +103,8 @@ LevelFacts ReadFacts(const ParsedLevel &level) {
     LevelFacts f;
     for (const LevelRecord &r : level.records) {
         const std::string &cls = r.fields[0];
-        const std::string param = r.fields.size() > 3 ? r.fields[3] : std::string();
+        static const std::string kNoParameter;
+        const std::string &param = r.fields.size() > 3 ? r.fields[3] : kNoParameter;
         const std::vector<std::string> w = ParameterWords(param);
         const auto word = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
         RecordBody body;
@@ -630,6 +632,8 @@ LevelCheck CheckLevel(const std::string &fileBytes) {
         {"point lights", lights, kMaxLights},
         {"actors", actors, kMaxActors - 1},
         {"bodies", bodies, kMaxBodies - 1},
+        {"decals", level.decals, kMaxLevelDecals},
+        {"decal pictures", level.pictures, kMaxLevelPictures},
     };
     const LevelFacts facts = ReadFacts(level);
     CheckSense(level, facts, out);

@@ -23,7 +23,7 @@ struct LevelCheck {
     std::map<std::string, int32_t> recordsByClass;
     int32_t mapW = 0, mapH = 0;
     int32_t recordBlocks = 0, gateBlocks = 0, mapBlocks = 0;
-    std::vector<TableUse> tables;       // drawing rectangles, blocks, point lights, actors, bodies
+    std::vector<TableUse> tables;       // drawing rectangles, blocks, point lights, actors, bodies, decals, decal pictures
     std::vector<std::string> notes;     // what the sense checks found fine
     std::vector<std::string> problems;  // what makes the level unplayable
     bool Ok() const { return parsed && problems.empty(); }

@@ -3,7 +3,6 @@
 // file is fine, 1 when any is not, 2 on wrong use.
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,9 +52,11 @@ int main(int argc, char **argv) {
             status = 1;
             continue;
         }
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        const LevelCheck check = CheckLevel(bytes.str());
+        // One byte past the game's limit is enough to refuse the file as the game does.
+        std::string bytes(kMaxLevelFileBytes + 1, '\0');
+        in.read(bytes.data(), std::streamsize(bytes.size()));
+        bytes.resize(size_t(in.gcount()));
+        const LevelCheck check = CheckLevel(bytes);
         std::fputs(FormatLevelCheck(file, check).c_str(), stdout);
         if (!check.Ok()) status = 1;
     }

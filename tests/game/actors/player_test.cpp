@@ -158,6 +158,20 @@ TEST_F(PlayerTest, AnEmptyBatteryIgnoresTheKeysButStillDampsADriftingShip) {
     EXPECT_NEAR(S().VY, 19.8, 1e-5);
 }
 
+TEST_F(PlayerTest, AFrameOfASecondOrMoreStopsADriftingShipRatherThanTurningItRound) {
+    // The frame loop never steps more than 0.1 s; the damping holds anyway.
+    for (int64_t ticks : {int64_t{5000}, int64_t{10000}, int64_t{20000}, int64_t{50000}}) {
+        FrameDelta = ticks;
+        S().X = 400, S().Y = 300, S().VX = 10, S().VY = -20;
+        ShipEnergy = 30;
+        Hold({});
+        Step();
+        const float left = ticks < 10000 ? 0.5f : 0.0f;
+        EXPECT_NEAR(S().VX, 10 * left, 1e-4) << ticks;
+        EXPECT_NEAR(S().VY, -20 * left, 1e-4) << ticks;
+    }
+}
+
 TEST_F(PlayerTest, SpendEnergyNeedsStrictlyMoreThanTheAmount) {
     ShipEnergy = 4;
     EXPECT_FALSE(SpendEnergy(4));

@@ -54,6 +54,7 @@ protected:
         headless::SetFrameLimit(frames);
         headless::SetFrameHook(std::move(observe));
         SetProgramFolder(dir.path.string());
+        ResetFrameState();  // as a fresh process starts
         testing::internal::CaptureStderr();  // the missing pictures
         starvane::RunGame();
         testing::internal::GetCapturedStderr();
@@ -123,12 +124,36 @@ TEST_F(FrameLoop, AClickShorterThanAFrameIsSeenForOneFrame) {
 TEST_F(FrameLoop, FrameDeltaIsTheClockStepEvenPastMidnight) {
     std::vector<int64_t> deltas;
     std::vector<int64_t> clocks;
-    RunGame(6, "", 86399 * kTick + 8000, 1250, [&](int) {
+    RunGame(6, "", 86399 * kTick + 8000, 625, [&](int) {
         deltas.push_back(FrameDelta);
         clocks.push_back(PreviousFrameTicks);
     });
-    EXPECT_EQ(deltas, std::vector<int64_t>(6, 1250));
-    EXPECT_EQ(clocks.back(), 86399 * kTick + 8000 + 6 * 1250);  // beyond 86400 s
+    EXPECT_EQ(deltas, std::vector<int64_t>(6, 625));
+    EXPECT_EQ(clocks.back(), 86399 * kTick + 8000 + 6 * 625);  // beyond 86400 s
+}
+
+TEST_F(FrameLoop, AFrameLongerThanATenthOfASecondMovesTheWorldATenth) {
+    // The clock itself moves on in full: only the world's step is capped.
+    using Deltas = std::vector<int64_t>;
+    const struct { int64_t dt, stall; Deltas deltas; } cases[] = {
+        {999, 0, Deltas(4, 999)},
+        {1000, 0, Deltas(4, 1000)},
+        {1001, 0, Deltas(4, 1000)},
+        {1000000 * kTick, 0, Deltas(4, 1000)},
+        {100, 2 * kTick, {100, 100, 1000, 100}},       // a window dragged
+        {100, 86400 * kTick, {100, 100, 1000, 100}},   // a day in suspend
+    };
+    for (const auto &c : cases) {
+        Deltas deltas;
+        int64_t lastClock = 0;
+        RunGame(4, "", 0, c.dt, [&](int f) {
+            deltas.push_back(FrameDelta);
+            lastClock = PreviousFrameTicks;
+            if (f == 2) headless::AdvanceClock(c.stall);  // before frame 3
+        });
+        EXPECT_EQ(deltas, c.deltas) << "dt " << c.dt << ", stall " << c.stall;
+        EXPECT_EQ(lastClock, 4 * c.dt + c.stall) << "dt " << c.dt << ", stall " << c.stall;
+    }
 }
 
 TEST_F(FrameLoop, TheTimerWritesFramesPerSecondIntoTheCaption) {

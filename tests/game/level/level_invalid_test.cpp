@@ -5,8 +5,9 @@
 #include <random>
 
 #include "game/level/level_loader.h"
+#include "game/render/images.h"
 #include "game/sim/level_state.h"
-#include "world_test_support.h"
+#include "game/world/level_text.h"
 #include "world_test_support.h"
 
 using namespace starvane;
@@ -16,6 +17,13 @@ namespace {
 using namespace world_test;
 
 std::vector<std::string> Repeat(const std::string &line, int n) { return std::vector<std::string>(size_t(n), line); }
+
+// n decal records of `cls`, each naming its own picture.
+std::vector<std::string> Decals(const std::string &cls, int n) {
+    std::vector<std::string> records;
+    for (int i = 0; i < n; ++i) records.push_back(cls + "|25|25|p" + std::to_string(i));
+    return records;
+}
 
 // Rows of alternating kinds: every cell its own rectangle.
 std::vector<std::string> Checkerboard(int side, char a, char b) {
@@ -107,6 +115,9 @@ TEST_F(LevelInvalid, EveryKindOfBrokenFileIsRefusedWithItsLineAndProblem) {
         {"too many block records", Level(Repeat("block|25|25|10 10", 1002), {"0"}), 1003, "блоков"},
         {"records and map over the block limit", Level(Repeat("block|25|25|10 10", 1000), {"1010"}), 1002, "блоков"},
         {"too many drawing rectangles", Level({}, Checkerboard(32, '0', '2')), 2, "прямоугольников"},
+        {"too many decal pictures", Level(Decals("patch", kMaxLevelPictures + 1), {"0"}), kMaxLevelPictures + 2, "картинок декалей"},
+        {"too many pictures of upper decals", Level(Decals("patch3", kMaxLevelPictures / 2 + 1), {"0"}), kMaxLevelPictures / 2 + 2, "картинок декалей"},
+        {"too many gate frame pieces", Level(Repeat("mg|25|25|650", kMaxLevelDecals / 654 + 1), {std::string(655, '0')}), kMaxLevelDecals / 654 + 2, "декалей"},
         {"UTF-8 mark", "\xEF\xBB\xBF" + good, 1, "BOM"},
         {"LF only", Join({"1", "info_start|1|2", "00"}, "\n"), 1, "LF"},
     };
@@ -139,6 +150,36 @@ TEST_F(LevelInvalid, AMissingFileNamesTheFile) {
     EXPECT_EQ(World.LastBlock, 0);
 }
 
+TEST_F(LevelInvalid, AFileOverSixteenMebibytesIsRefusedUnread) {
+    MustLoad(Level({"info_start|7|7"}, {"1"}));
+    const Snapshot before = Take();
+    // Exactly at the limit a level still loads; one byte more and it is refused.
+    const std::string head = "2\r\ninfo_start|1|2\r\nzzz|0|0|", tail = "\r\n00";
+    std::string text = head + std::string(kMaxLevelFileBytes - head.size() - tail.size(), 'x') + tail;
+    ASSERT_EQ(text.size(), kMaxLevelFileBytes);
+    MustParse(text);
+    text.insert(head.size(), "x");
+    WriteFile("1.smf", text);
+    std::string message;
+    EXPECT_FALSE(LoadLevel("1.smf", message));
+    EXPECT_EQ(message, "Не удалось загрузить уровень «1.smf»: файл больше 16777216 байт (16 МиБ): уровень не может "
+                       "быть таким большим.");
+    ParsedLevel level;
+    LevelError error;
+    EXPECT_FALSE(ParseLevel(text, level, error));
+    EXPECT_EQ(LevelErrorMessage("1.smf", error), message);
+    EXPECT_TRUE(Take() == before);
+}
+
+TEST_F(LevelInvalid, ARecordKeepsFourFieldsAndAParameterFiveWordsHoweverLongItsLine) {
+    // A line of bars or of blanks costs a few strings, not one per separator.
+    const ParsedLevel bars = MustParse(Level({"zzz|1|2|a b|" + std::string(100000, '|')}, {"0"}));
+    EXPECT_EQ(bars.records[0].fields, (std::vector<std::string>{"zzz", "1", "2", "a b"}));
+    EXPECT_EQ(ParameterWords("a b" + std::string(100000, ' ') + "c"), (std::vector<std::string>{"a", "b", "", "", ""}));
+    EXPECT_EQ(ParameterWords("100 100 door enemy_drone<1"),
+              (std::vector<std::string>{"100", "100", "door", "enemy_drone<1"}));
+}
+
 TEST_F(LevelInvalid, LimitsThemselvesAreAccepted) {
     // Exactly at each limit, and the lenient parts of the format.
     const ParsedLevel lights = MustParse(Level(Repeat("light|10|10|5", 51), {"0"}));
@@ -146,6 +187,16 @@ TEST_F(LevelInvalid, LimitsThemselvesAreAccepted) {
     MustParse(Level(Repeat("enemy_mine|10|10", 300), {"0"}));
     MustParse(Level(Repeat("block|25|25|10 10", 1000), {"1"}));
     MustParse(Level({}, {std::string(655, '3')}));
+    // 100 frames of 654 pieces and one of 136.
+    std::vector<std::string> frames = Repeat("mg|25|25|650", 100);
+    frames.push_back("mg|25|25|132");
+    const ParsedLevel decals = MustParse(Level(frames, {std::string(655, '0')}));
+    EXPECT_EQ(decals.decals, kMaxLevelDecals);
+    EXPECT_EQ(decals.pictures, 10);
+    std::vector<std::string> pictures = Decals("patch", kMaxLevelPictures - 3);
+    pictures.push_back("patch3|25|25|p0");  // the same picture again, and its normals
+    pictures.push_back("patch3|25|25|q");   // two more
+    EXPECT_EQ(MustParse(Level(pictures, {"0"})).pictures, kMaxLevelPictures);
     MustParse(Level({"zzz|1|2", "info_start|1.5|-2.5|x|y", "enemy_ast|0|0", "enemy_mine|0|0|anything",
                      "about_not|0|0", "patch|-374|25|x", "exit|+3|0|1 1"},
                     {"000", "0001234", "000abc"}));

@@ -132,6 +132,29 @@ TEST_F(Menu, ForwardWithoutALevelFileReturnsToTheShopUnchanged) {
     EXPECT_NE(out.find("2.smf"), std::string::npos) << out;
 }
 
+TEST_F(Menu, ALevelTooBigForTheGameIsRefusedWithAMessageAndTheShop) {
+    // 16,500 decals each naming its own picture would fill the image table;
+    // a file over 16 MiB is not read at all. Either way: a message, the shop,
+    // and the progress saved as it was.
+    std::string decals = "16501\r\ninfo_start|75|75";
+    for (int i = 0; i < 16500; ++i) decals += "\r\npatch3|75|75|p" + std::to_string(i);
+    decals += "\r\n000\r\n000";
+    const struct { const char *what; std::string level, says; } cases[] = {
+        {"decal pictures", decals, "строка 8195: слишком много разных картинок декалей"},
+        {"file size", "1\r\nzzz|0|0|" + std::string(16 << 20, 'x') + "\r\n000", "файл больше 16777216 байт"},
+    };
+    for (const auto &c : cases) {
+        WriteText(Path("data/1.smf"), c.level);
+        Script s = Script().Tap(kEnter).Tap(kUp).Tap(kEnter);
+        ASSERT_EQ(Play(s, s.frame), 0) << c.what << ": " << err;
+        EXPECT_EQ(Field("GameState"), 2) << c.what;
+        EXPECT_EQ(Field("Level"), 1) << c.what;
+        EXPECT_EQ(out.rfind("message: Не удалось загрузить уровень «1.smf»", 0), 0u) << c.what << ": " << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.what << ": " << out;
+        EXPECT_EQ(StoredSettings()["Progress"]["Money"], "350") << c.what;
+    }
+}
+
 // The smallest level: a start position and a 3 x 2 map of open floor.
 void WriteLevel(const std::string &path) { WriteText(path, "1\r\ninfo_start|75|75\r\n000\r\n000"); }
 
