@@ -106,6 +106,9 @@ const GameDirs &GameDirsOfProgram();
 bool SetCurrentDir(const std::string &dir);
 // The most memory the process has held resident so far, in bytes; 0 if unknown.
 uint64_t PeakMemoryBytes();
+// The memory the process holds resident now, in bytes; 0 if unknown. Unlike
+// the peak it falls again when memory is given back.
+uint64_t ResidentMemoryBytes();
 
 // Game paths are written the Windows way ("Ships\Drone.png"): backslashes are
 // separators, and where the exact name does not exist each component is
