@@ -332,13 +332,17 @@ int RunHeadless(const RunnerOptions &options) {
     headless::SetScript(options.script);
     headless::SetFrameLimit(options.frames);
     headless::SetTimeFrames(options.timedemo);
-    headless::SetFrameHook([&options](int frame) { TakeShots(options, frame); });
+    headless::SetFrameHook([&options](int frame) {
+        TakeShots(options, frame);
+        if (options.onFrame) options.onFrame(frame);
+    });
     SetProgramFolder(options.dataDir);
     UseFastPaths = !options.reference;
     if (options.threads > 0) SetPassThreads(options.threads);
     platform::SeedRandom(options.seed);
 
     RunGame();
+    headless::SetFrameHook(nullptr);  // it holds on to options
 
     for (const auto &[frame, file] : options.shots)
         if (frame > headless::FramesRun())

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ struct RunnerOptions {
     bool reference = false;  // no drawing skipped: what the fast paths must match
     int threads = 0;         // threads a full-screen pass is split between; 0: as many as pay
     bool help = false;       // --help: show the usage, run nothing
+    // In-process callers: called after each frame, as the shots are taken.
+    std::function<void(int frame)> onFrame;
 };
 
 // What --help shows, and what follows a wrong option.
