@@ -34,18 +34,21 @@
 
 using namespace starvane;
 
+// gcc says so with a macro, clang with a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define SOAK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 constexpr double kFrameSeconds = 0.02;
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef SOAK_ADDRESS_SANITIZER
 constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 #else
 constexpr bool kSanitized = false;
 #endif
@@ -53,6 +56,20 @@ constexpr bool kSanitized = false;
 // The regular suite's soak: a few runs, every level once; a sanitized frame
 // costs several times as much.
 constexpr int kShortFrames = kSanitized ? 3000 : 12000;
+// Resident memory may grow this much after the first level load: the other
+// levels' first loads take a few MiB, and AddressSanitizer holds freed memory
+// back up to its quarantine (kept small below, so that its filling is not
+// taken for growth).
+constexpr double kGrowthMiB = kSanitized ? 32 : 16;
+
+}  // namespace
+
+#ifdef SOAK_ADDRESS_SANITIZER
+// Read before ASAN_OPTIONS, which can still change it.
+extern "C" const char *__asan_default_options() { return "quarantine_size_mb=16"; }
+#endif
+
+namespace {
 
 uint64_t EnvNumber(const char *name, uint64_t fallback) {
     const char *text = std::getenv(name);
@@ -115,6 +132,7 @@ public:
     int64_t FramesRun() const { return framesRun_; }
     int Runs() const { return runs_; }
     uint64_t ResidentAfterFirstLoad() const { return rssAfterLoad_; }
+    uint64_t PeakAfterFirstLoad() const { return peakAfterLoad_; }
 
 private:
     void OneRun(int run) {
@@ -126,7 +144,8 @@ private:
         const int level = arena_ ? 1 + int(seed % 3) : 1 + levelTurn_ % 3;
         const int left = int(std::min<int64_t>(frames_ - framesRun_, 1000000));
         // Up to 13 minutes in one game: growth within a game shows too.
-        int frames = frames_ <= kShortFrames ? int(frames_ / 4) + 1 : 2000 + int(seed % 38001);
+        int frames = frames_ <= kShortFrames ? int(frames_ / 4) + 1
+                                             : std::min(2000 + int(seed % 38001), int(std::max<int64_t>(2000, frames_ / 8)));
         frames = std::min(frames, left);
         static constexpr int kMoney[] = {350, 1200, 4000, 10000};
         const int money = kMoney[(seed >> 20) % 4];
@@ -195,6 +214,7 @@ private:
         lastState_ = state;
         if (!WorldShown(state)) return "";
 
+        if (rssAfterLoad_ > 0) peakAfterLoad_ = std::max(peakAfterLoad_, platform::ResidentMemoryBytes());
         if (state == GameState::Playing) {
             if (rssAfterLoad_ == 0) {
                 rssAfterLoad_ = platform::ResidentMemoryBytes();
@@ -292,7 +312,7 @@ private:
     int runs_ = 0, levelTurn_ = 0;
     shell_test::TempDir dir_;
     Coverage c_;
-    uint64_t rssAfterLoad_ = 0;
+    uint64_t rssAfterLoad_ = 0, peakAfterLoad_ = 0;  // resident, sampled after every frame
     int hullless_ = 0, fitted_ = -1;
     bool arena_ = false;  // this run flies the short levels
     GameState lastState_ = GameState::None;
@@ -315,8 +335,9 @@ TEST(Soak, RandomInputThroughEveryLevelTheShopAndTheMenus) {
                 c.levelFrames[3], c.arenaFrames, c.pausedFrames, c.shopListFrames, c.destroyed, c.completed, c.purchases, c.exits);
     std::printf("soak: most in use at once: %d bodies, %d actors, %d bullets, %d particles\n", c.maxBodies,
                 c.maxActors, c.maxBullets, c.maxParticles);
-    std::printf("soak: resident after the first level load %.1f MiB, at the end %.1f MiB; peak %.1f MiB\n",
-                MiB(soak.ResidentAfterFirstLoad()), MiB(rssEnd), MiB(peak));
+    std::printf("soak: resident after the first level load %.1f MiB, at most %.1f MiB after it, %.1f MiB at the "
+                "end; the process's peak %.1f MiB\n",
+                MiB(soak.ResidentAfterFirstLoad()), MiB(soak.PeakAfterFirstLoad()), MiB(rssEnd), MiB(peak));
     ASSERT_TRUE(passed) << failure;
 
     for (int level = 1; level <= 3; ++level) EXPECT_GT(c.levelFrames[level], 0) << "level " << level << " never played";
@@ -328,7 +349,8 @@ TEST(Soak, RandomInputThroughEveryLevelTheShopAndTheMenus) {
     ASSERT_GT(soak.ResidentAfterFirstLoad(), 0u);
     // Flat: what a level load, the chunks built ahead and the sounds take
     // is there after the first load; what comes later is only reused.
-    EXPECT_LE(MiB(rssEnd), MiB(soak.ResidentAfterFirstLoad()) + 32) << "resident memory grew";
+    EXPECT_LE(MiB(soak.PeakAfterFirstLoad()), MiB(soak.ResidentAfterFirstLoad()) + kGrowthMiB)
+        << "resident memory grew";
 }
 
 }  // namespace
