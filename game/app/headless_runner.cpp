@@ -328,6 +328,8 @@ std::string ReportJson() {
 
 int RunHeadless(const RunnerOptions &options) {
     headless::Reset();
+    // Nothing reads the sound log here; over a long run it would only grow.
+    headless::SetSoundLogging(false);
     headless::SetClock(options.clockTicks, options.dtTicks);
     headless::SetScript(options.script);
     headless::SetFrameLimit(options.frames);

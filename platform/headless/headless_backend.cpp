@@ -100,6 +100,7 @@ void EndStep() {
 void Reset() {
     g = State();
     ClearSoundLog();
+    SetSoundLogging(true);
     platform::detail::TakeCloseSignal();  // a signal from an earlier run is forgotten
 }
 

@@ -187,6 +187,7 @@ private:
                     MiB(platform::ResidentMemoryBytes()));
         std::fflush(stdout);  // a long soak shows its progress
         if (why.empty()) why = CheckReport();
+        if (why.empty() && !headless::SoundLog().empty()) why = "the runner keeps a sound log, which only grows";
         if (why.empty() && headless::FramesRun() < frames) ++c_.exits;
         if (!why.empty()) failure_ = Describe(run, level, seed, ini, script, o, why);
     }
