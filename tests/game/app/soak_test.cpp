@@ -188,7 +188,12 @@ private:
         std::fflush(stdout);  // a long soak shows its progress
         if (why.empty()) why = CheckReport();
         if (why.empty() && !headless::SoundLog().empty()) why = "the runner keeps a sound log, which only grows";
-        if (why.empty() && headless::FramesRun() < frames) ++c_.exits;
+        if (why.empty() && headless::FramesRun() < frames) {
+            // The player quits through the menus; a close before the frames
+            // are up is Ctrl-C or a kill, which ends the soak too.
+            if (CurrentState == GameState::Exit) ++c_.exits;
+            else why = "interrupted";
+        }
         if (!why.empty()) failure_ = Describe(run, level, seed, ini, script, o, why);
     }
 
@@ -350,8 +355,13 @@ TEST(Soak, RandomInputThroughEveryLevelTheShopAndTheMenus) {
     ASSERT_GT(soak.ResidentAfterFirstLoad(), 0u);
     // Flat: what a level load, the chunks built ahead and the sounds take
     // is there after the first load; what comes later is only reused.
-    EXPECT_LE(MiB(soak.PeakAfterFirstLoad()), MiB(soak.ResidentAfterFirstLoad()) + kGrowthMiB)
-        << "resident memory grew";
+    EXPECT_LE(MiB(rssEnd), MiB(soak.ResidentAfterFirstLoad()) + kGrowthMiB) << "resident memory grew";
+    // AddressSanitizer's allocator keeps what it frees apart by size, and
+    // its resident peak tells little of the game's own.
+    if (!kSanitized) {
+        EXPECT_LE(MiB(soak.PeakAfterFirstLoad()), MiB(soak.ResidentAfterFirstLoad()) + kGrowthMiB)
+            << "resident memory grew for a while";
+    }
 }
 
 }  // namespace
