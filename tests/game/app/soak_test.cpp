@@ -346,12 +346,18 @@ TEST(Soak, RandomInputThroughEveryLevelTheShopAndTheMenus) {
                 MiB(soak.ResidentAfterFirstLoad()), MiB(soak.PeakAfterFirstLoad()), MiB(rssEnd), MiB(peak));
     ASSERT_TRUE(passed) << failure;
 
-    for (int level = 1; level <= 3; ++level) EXPECT_GT(c.levelFrames[level], 0) << "level " << level << " never played";
-    EXPECT_GT(c.pausedFrames, 0) << "never paused";
-    EXPECT_GT(c.shopListFrames, 0) << "never in a shop list";
-    EXPECT_GT(c.destroyed, 0) << "the ship never died";
-    EXPECT_GT(c.completed, 0) << "no level finished";
-    EXPECT_GT(c.purchases, 0) << "nothing bought";
+    // Where random input leads depends on the seed: the default one must go
+    // everywhere, another may miss a state, which is only told.
+    const struct { bool reached; const char *what; } states[] = {
+        {c.levelFrames[1] > 0, "level 1 played"}, {c.levelFrames[2] > 0, "level 2 played"},
+        {c.levelFrames[3] > 0, "level 3 played"}, {c.pausedFrames > 0, "paused"},
+        {c.shopListFrames > 0, "in a shop list"}, {c.destroyed > 0, "the ship destroyed"},
+        {c.completed > 0, "a level finished"},    {c.purchases > 0, "something bought"},
+    };
+    for (const auto &st : states) {
+        if (seed == 1) EXPECT_TRUE(st.reached) << "never " << st.what;
+        else if (!st.reached) std::printf("soak: never %s with this seed\n", st.what);
+    }
     ASSERT_GT(soak.ResidentAfterFirstLoad(), 0u);
     // Flat: what a level load, the chunks built ahead and the sounds take
     // is there after the first load; what comes later is only reused.
