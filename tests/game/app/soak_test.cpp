@@ -56,17 +56,24 @@ constexpr bool kSanitized = false;
 // The regular suite's soak: a few runs, every level once; a sanitized frame
 // costs several times as much.
 constexpr int kShortFrames = kSanitized ? 3000 : 12000;
-// Resident memory may grow this much after the first level load: the other
-// levels' first loads take a few MiB, and AddressSanitizer holds freed memory
-// back up to its quarantine (kept small below, so that its filling is not
-// taken for growth).
-constexpr double kGrowthMiB = kSanitized ? 32 : 16;
+// Memory may grow this much after the first level load: the other levels'
+// first loads take a few MiB.
+constexpr double kGrowthMiB = 16;
 
 }  // namespace
 
 #ifdef SOAK_ADDRESS_SANITIZER
-// Read before ASAN_OPTIONS, which can still change it.
+// AddressSanitizer holds freed memory back up to its quarantine, 256 MiB by
+// default, which the resident size would show as growth. Read before
+// ASAN_OPTIONS, which can still change it.
 extern "C" const char *__asan_default_options() { return "quarantine_size_mb=16"; }
+// Even so its allocator keeps what it frees apart by size, and the resident
+// size wanders by tens of MiB; what the game holds is the heap in use.
+// Declared here: gcc does not ship the sanitizers' headers.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+uint64_t HeapInUse() { return __sanitizer_get_current_allocated_bytes(); }
+#else
+uint64_t HeapInUse() { return 0; }
 #endif
 
 namespace {
@@ -133,6 +140,7 @@ public:
     int Runs() const { return runs_; }
     uint64_t ResidentAfterFirstLoad() const { return rssAfterLoad_; }
     uint64_t PeakAfterFirstLoad() const { return peakAfterLoad_; }
+    uint64_t HeapAfterFirstLoad() const { return heapAfterLoad_; }
 
 private:
     void OneRun(int run) {
@@ -224,6 +232,7 @@ private:
         if (state == GameState::Playing) {
             if (rssAfterLoad_ == 0) {
                 rssAfterLoad_ = platform::ResidentMemoryBytes();
+                heapAfterLoad_ = HeapInUse();
                 std::printf("soak: resident after the first level load (frame %d): %.1f MiB\n", frame,
                             MiB(rssAfterLoad_));
             }
@@ -319,6 +328,7 @@ private:
     shell_test::TempDir dir_;
     Coverage c_;
     uint64_t rssAfterLoad_ = 0, peakAfterLoad_ = 0;  // resident, sampled after every frame
+    uint64_t heapAfterLoad_ = 0;
     int hullless_ = 0, fitted_ = -1;
     bool arena_ = false;  // this run flies the short levels
     GameState lastState_ = GameState::None;
@@ -344,6 +354,10 @@ TEST(Soak, RandomInputThroughEveryLevelTheShopAndTheMenus) {
     std::printf("soak: resident after the first level load %.1f MiB, at most %.1f MiB after it, %.1f MiB at the "
                 "end; the process's peak %.1f MiB\n",
                 MiB(soak.ResidentAfterFirstLoad()), MiB(soak.PeakAfterFirstLoad()), MiB(rssEnd), MiB(peak));
+    const uint64_t heapEnd = HeapInUse();
+    if (kSanitized)
+        std::printf("soak: heap in use after the first level load %.1f MiB, at the end %.1f MiB\n",
+                    MiB(soak.HeapAfterFirstLoad()), MiB(heapEnd));
     ASSERT_TRUE(passed) << failure;
 
     // Where random input leads depends on the seed: the default one must go
@@ -361,10 +375,10 @@ TEST(Soak, RandomInputThroughEveryLevelTheShopAndTheMenus) {
     ASSERT_GT(soak.ResidentAfterFirstLoad(), 0u);
     // Flat: what a level load, the chunks built ahead and the sounds take
     // is there after the first load; what comes later is only reused.
-    EXPECT_LE(MiB(rssEnd), MiB(soak.ResidentAfterFirstLoad()) + kGrowthMiB) << "resident memory grew";
-    // AddressSanitizer's allocator keeps what it frees apart by size, and
-    // its resident peak tells little of the game's own.
-    if (!kSanitized) {
+    if (kSanitized) {
+        EXPECT_LE(MiB(heapEnd), MiB(soak.HeapAfterFirstLoad()) + kGrowthMiB) << "the heap grew";
+    } else {
+        EXPECT_LE(MiB(rssEnd), MiB(soak.ResidentAfterFirstLoad()) + kGrowthMiB) << "resident memory grew";
         EXPECT_LE(MiB(soak.PeakAfterFirstLoad()), MiB(soak.ResidentAfterFirstLoad()) + kGrowthMiB)
             << "resident memory grew for a while";
     }
