@@ -4,9 +4,9 @@
 // spend. After every frame the world is checked: positions and speeds finite,
 // the ship's hull, shield and energy within their bounds, every cursor within
 // its table, a ship without hull destroyed; after every run the report has
-// only finite numbers. At the end the resident memory must not have grown
-// since the first level was loaded, and the runs must have passed through
-// the states the input is meant to reach.
+// only finite numbers. At the end the resident memory (under AddressSanitizer
+// the heap in use) must not have grown since the first level was loaded, and
+// the runs must have passed through the states the input is meant to reach.
 //
 // STARVANE_SOAK_FRAMES=N runs N frames in all (the long soak: 200000, see the
 // README), STARVANE_SOAK_SEED=N another seed. A failed check ends the soak and
