@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
@@ -73,6 +74,17 @@ uint64_t PeakMemoryBytes() {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
     return static_cast<uint64_t>(usage.ru_maxrss) * 1024;  // Linux reports kilobytes
+}
+
+uint64_t ResidentMemoryBytes() {
+    // statm: total and resident size in pages, then more we do not need.
+    FILE *f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long long total = 0, resident = 0;
+    const bool read = std::fscanf(f, "%llu %llu", &total, &resident) == 2;
+    std::fclose(f);
+    const long page = sysconf(_SC_PAGESIZE);
+    return read && page > 0 ? resident * static_cast<uint64_t>(page) : 0;
 }
 
 namespace {

@@ -138,6 +138,9 @@ uint64_t PeakMemoryBytes();
 // its removal with everything in it.
 bool MakeTempFolder(std::string &path, std::string *error);
 void RemoveTempFolder(const std::string &path);
+// The memory the process holds resident now, in bytes; 0 if unknown. Unlike
+// the peak it falls again when memory is given back.
+uint64_t ResidentMemoryBytes();
 
 // Game paths are written the Windows way ("Ships\Drone.png"): backslashes are
 // separators, and where the exact name does not exist each component is

@@ -87,6 +87,8 @@ std::string ProgramFolder() {
 
 void RunGame() {
     try {
+        // As in a new process: nothing held over from an earlier game in this one.
+        ResetFrameState();
         EnterProgramFolder();
         LoadSettings();
         ReadWindowSettings();

@@ -322,17 +322,23 @@ int RunHeadless(const RunnerOptions &options) {
     }
 
     headless::Reset();
+    // Nothing reads the sound log here; over a long run it would only grow.
+    headless::SetSoundLogging(false);
     headless::SetClock(options.clockTicks, options.dtTicks);
     headless::SetScript(options.script);
     headless::SetFrameLimit(options.frames, options.replay);
     headless::SetTimeFrames(options.timedemo);
-    headless::SetFrameHook([&options](int frame) { TakeShots(options, frame); });
+    headless::SetFrameHook([&options](int frame) {
+        TakeShots(options, frame);
+        if (options.onFrame) options.onFrame(frame);
+    });
     SetProgramFolder(options.dataDir);
     UseFastPaths = !options.reference;
     if (options.threads > 0) SetPassThreads(options.threads);
     platform::SeedRandom(options.seed);
 
     RunGame();
+    headless::SetFrameHook(nullptr);  // it holds on to options
 
     for (const auto &[frame, file] : options.shots)
         if (frame > headless::FramesRun())

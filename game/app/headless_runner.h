@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,8 @@ struct RunnerOptions {
     std::string settings;
     std::string storedReport;  // empty: none stored
     bool verify = false;       // --verify: the report must be the stored one
+    // In-process callers: called after each frame, as the shots are taken.
+    std::function<void(int frame)> onFrame;
 };
 
 // What --help shows, and what follows a wrong option.

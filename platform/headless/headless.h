@@ -22,7 +22,8 @@
 namespace headless {
 
 // Forgets everything: the default configuration (clock 43200 s, dt 0.01 s, no
-// script, frame limit 1, no hook), frame 0, no window, an empty sound log.
+// script, frame limit 1, no hook), frame 0, no window, an empty sound log that
+// records.
 void Reset();
 
 void SetClock(int64_t startTicks, int64_t dtTicks);
@@ -55,5 +56,8 @@ struct SoundRecord {
 // moved by 0.1 or more since its last record.
 const std::vector<SoundRecord> &SoundLog();
 void ClearSoundLog();
+// Off, nothing is recorded (the loops are still followed): for runs nobody
+// reads the log of, which over many frames would only grow. Reset turns it on.
+void SetSoundLogging(bool on);
 
 }  // namespace headless

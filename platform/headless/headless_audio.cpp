@@ -18,6 +18,7 @@ struct AudioState {
     std::vector<SoundRecord> log;
     Voice voices[platform::kLoopVoices];
     bool open = false;
+    bool logging = true;
 };
 
 AudioState &A() {
@@ -29,6 +30,7 @@ AudioState &A() {
 int CurrentFrame() { return FramesRun() + 1; }
 
 void Record(int sound, float pan, float level, int voice) {
+    if (!A().logging) return;
     SoundRecord r;
     r.frame = CurrentFrame();
     r.name = A().names[size_t(sound)];
@@ -46,6 +48,8 @@ void ClearSoundLog() {
     A().log.clear();
     for (Voice &v : A().voices) v = Voice();
 }
+
+void SetSoundLogging(bool on) { A().logging = on; }
 
 }  // namespace headless
 

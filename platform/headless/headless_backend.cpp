@@ -118,6 +118,7 @@ void Reset() {
     g = State();
     platform::pad::Reset(800, 600);
     ClearSoundLog();
+    SetSoundLogging(true);
     platform::detail::TakeCloseSignal();  // a signal from an earlier run is forgotten
 }
 

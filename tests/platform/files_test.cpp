@@ -2,6 +2,9 @@
 #include "temp_dir.h"
 
 #include <algorithm>
+#include <sys/mman.h>
+
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,6 +174,22 @@ TEST(PlatformDirs, SetCurrentDirFailsForMissingFolder) {
     auto before = std::filesystem::current_path();
     EXPECT_FALSE(platform::SetCurrentDir("/nonexistent/starvane/folder"));
     EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+// The resident size follows memory touched and given back; the peak only rises.
+// The block is mapped by hand: an allocator may keep freed memory.
+TEST(PlatformMemory, ResidentSizeFollowsMemoryTouchedAndUnmapped) {
+    constexpr size_t kBlock = 64u << 20;
+    const uint64_t before = platform::ResidentMemoryBytes();
+    ASSERT_GT(before, 0u);
+    void *block = mmap(nullptr, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    std::memset(block, 1, kBlock);
+    const uint64_t held = platform::ResidentMemoryBytes();
+    EXPECT_GE(held, before + kBlock * 9 / 10);
+    EXPECT_GE(platform::PeakMemoryBytes(), before + kBlock * 9 / 10);
+    ASSERT_EQ(munmap(block, kBlock), 0);
+    EXPECT_LT(platform::ResidentMemoryBytes(), held - kBlock / 2);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/render/camera.h"
 #include "game/render/text_sprite.h"
 #include "game/ui/game_state.h"
+#include "game/ui/menus.h"
 
 using namespace starvane;
 
@@ -62,6 +63,20 @@ protected:
     TempDir dir;
     std::string oldDir;
 };
+
+// Found by the soak, which runs game after game in one process: a key still
+// down when one game closed moved the next game's menu selection.
+TEST_F(FrameLoop, AKeyHeldWhenAGameClosesIsNotHeldInTheNext) {
+    RunGame(5, "2 key down 40\n2 button left down\n", 43200 * kTick, kTick / 100, [](int) {});
+    ASSERT_TRUE(Keys[40]);
+    int16_t selectionBeforeEnter = -1;
+    RunGame(40, "30 key down 13\n31 key up 13\n", 43200 * kTick, kTick / 100, [&](int frame) {
+        if (frame == 29) selectionBeforeEnter = Selection;
+    });
+    EXPECT_EQ(selectionBeforeEnter, 1) << "the main menu opens on \"Играть\" and stays there";
+    EXPECT_EQ(CurrentState, GameState::Shop);
+    EXPECT_FALSE(MouseLeft);
+}
 
 TEST_F(FrameLoop, DeveloperKeysActOnlyWithAltAlone) {
     const int alt = platform::ModAlt, ctrl = platform::ModCtrl, shift = platform::ModShift;

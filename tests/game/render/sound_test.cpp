@@ -164,4 +164,29 @@ TEST_F(SoundModule, ALoopFollowsItsHolderAndFadesOutWhenLetGo) {
     EXPECT_NEAR(motor.back().pan, -0.5f, 1e-6);
 }
 
+// starvane-headless runs with the log off: over many frames it would only grow.
+TEST_F(SoundModule, WithTheLogOffNothingIsRecordedButTheLoopsAreFollowed) {
+    SetListener(400, 300);
+    headless::SetSoundLogging(false);
+    for (int frame = 0; frame < 20; ++frame) {
+        PlaySound(Sound::MenuChoose);
+        HoldLoop(Loop::Engine, 1, 400, 300);
+        FlushSounds();
+    }
+    EXPECT_TRUE(headless::SoundLog().empty());
+    headless::SetSoundLogging(true);
+    for (int frame = 0; frame < 5; ++frame) {
+        HoldLoop(Loop::Engine, 1, 400, 300);
+        FlushSounds();
+    }
+    EXPECT_TRUE(Named("Sounds/Engine.wav").empty());  // it was running at that level all along
+    PlaySound(Sound::MenuChoose);
+    FlushSounds();
+    EXPECT_EQ(Named("Sounds/MenuChoose.wav").size(), 1u);
+    headless::Reset();  // turns it back on, for whatever runs next
+    PlaySound(Sound::MenuChoose);
+    FlushSounds();
+    EXPECT_EQ(Named("Sounds/MenuChoose.wav").size(), 1u);
+}
+
 }  // namespace
