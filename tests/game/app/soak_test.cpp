@@ -22,6 +22,7 @@
 #include <string>
 
 #include "game/app/headless_runner.h"
+#include "game/app/report.h"
 #include "game/progression/progress.h"
 #include "game/progression/ship.h"
 #include "game/render/vexel_binding.h"
@@ -292,7 +293,7 @@ private:
 
     // Every number of the report is finite; only a missing ship has no position.
     static std::string CheckReport() {
-        const std::string report = ReportJson();
+        const std::string report = ReportJson(headless::FramesRun());
         for (size_t at = report.find("null"); at != std::string::npos; at = report.find("null", at + 1)) {
             const size_t start = report.rfind('\n', at) + 1;
             const std::string line = report.substr(start, report.find('\n', at) - start);
