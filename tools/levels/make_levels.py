@@ -547,8 +547,8 @@ def level2():
 # A fortress. Out of the start through a rock band held by hunters, north
 # through gate 1 into the arsenal (spies, mines), the two galleries of the
 # garrison (drones, with turrets set in the walls), through gate 2 into the
-# boss's hall, and through gate 3, which opens when the boss is dead, to the
-# exit room, where a last turret guards the pad. Each gate waits on the
+# boss's hall, and out of its west wall along the exit wing, past a last
+# turret, to gate 3, which opens when the boss is dead, and the exit room. Each gate waits on the
 # ships of the rooms before it, never on a turret or a rock: bombs cannot
 # hurt those.
 def gate(L, c, r, n, name, anchor=None):
@@ -570,13 +570,18 @@ def level3():
     L.fill(46, 49, 47, 63, 1)
     L.fill(0, 62, 47, 63, 1)
 
-    # Exit room and the passage of gate 3, three cells wide: no line from
-    # the room's turret runs down it into the hall.
-    L.fill(27, 2, 34, 5, 2)
-    L.fill(27, 6, 29, 8, 2)
-    # The hall; its door south is three cells wide and gate 2's stub keeps
-    # it narrower than the boss.
-    L.fill(17, 9, 46, 22, 2)
+    # The exit wing, west of the hall: a corridor out of the middle of the
+    # hall's west wall past a turret's niche, gate 3's shaft up from its far
+    # end, three cells wide, and the exit room above. The niche's walls hide
+    # the turret from the hall and from the shaft.
+    L.fill(2, 11, 16, 13, 2)
+    L.fill(11, 14, 12, 15, 2)
+    L.fill(3, 9, 5, 10, 2)
+    L.fill(2, 3, 10, 8, 2)
+    # The hall, twenty cells tall: room to circle the boss at a distance. Its
+    # door south is three cells wide and gate 2's stub keeps it narrower
+    # than the boss.
+    L.fill(17, 3, 46, 22, 2)
     L.fill(42, 23, 44, 24, 2)
     # Upper gallery, the turn at its west end, lower gallery.
     L.fill(17, 25, 46, 29, 2)
@@ -593,15 +598,13 @@ def level3():
         L.fill(c, r, c + 1, r + 1, 2)
     # Pillars in the hall's corners, cover to duck behind; its middle is left
     # open to fight the boss in.
-    for c, r in [(21, 12), (41, 12), (21, 18), (41, 18)]:
+    for c, r in [(21, 7), (41, 7), (21, 17), (41, 17)]:
         L.fill(c, r, c + 1, r + 1, 4)
     # Ribs in the outer hull.
-    L.fill(2, 4, 13, 5, 4)
-    L.fill(2, 14, 13, 15, 4)
+    L.fill(2, 17, 13, 18, 4)
     L.fill(2, 24, 13, 25, 4)
     L.fill(2, 34, 13, 35, 4)
     L.fill(2, 42, 25, 43, 4)
-    L.fill(37, 3, 45, 6, 4)
 
     # Rock in the band: outcrops from the rim and islands.
     L.rows(8, 55, """
@@ -649,29 +652,29 @@ def level3():
     L.rec("trigger", 0, 0, "2400 3200 gate1 enemy_hunter<1")
     gate(L, 41, 23, 3, "gate2", anchor=42)
     L.rec("trigger", 0, 0, "2400 3200 gate2 enemy_drone<1")
-    gate(L, 26, 6, 3, "gate3")
+    gate(L, 2, 9, 3, "gate3")
     L.rec("trigger", 0, 0, "2400 3200 gate3 enemy_boss<1")
     for c in (38, 39, 40, 41):
         L.patch("hazard", c, 46)
     for c in (42, 43, 44):
         L.patch("hazard", c, 22); L.patch("hazard", c, 25)
-    for c in (27, 28, 29):
-        L.patch("hazard", c, 9)
+    for c in (3, 4, 5):
+        L.patch("hazard", c, 11)
     # A lamp each side of every door, where the ship comes up to it.
-    for c, r in [(37, 46), (42, 46), (41, 25), (45, 25), (26, 9), (30, 9)]:
+    for c, r in [(37, 46), (42, 46), (41, 25), (45, 25), (2, 11), (6, 11)]:
         L.patch("lamp", c, r)
 
     # Exit room.
-    L.patch("pad", 32, 4)
-    L.patch("lamp", 27, 2); L.patch("lamp", 31, 5); L.patch("antenna", 30, 2)
-    L.rec("exit", 1600, 200, "100 100")
+    L.patch("pad", 3, 6)
+    L.patch("lamp", 2, 3); L.patch("lamp", 10, 8); L.patch("antenna", 10, 3)
+    L.rec("exit", 150, 300, "100 100")
     # Hall details.
-    for c, r in [(18, 10), (45, 10), (18, 21), (45, 21)]:
+    for c, r in [(18, 4), (45, 4), (18, 21), (45, 21)]:
         L.patch("vent", c, r)
-    for c, r in [(25, 16), (37, 16), (31, 11), (31, 20)]:
+    for c, r in [(26, 12), (37, 12), (31, 6), (31, 19)]:
         L.patch("grate", c, r)
     for c in range(18, 46, 3):
-        L.patch("pipeh", c, 9, "patch3")
+        L.patch("pipeh", c, 3, "patch3")
 
     # Lights: the band, the arsenal, the galleries, the hall, the exit room.
     for u, v in [(0, 7), (0, 6), (1, 7), (2, 6), (3, 6), (3, 7), (4, 7), (5, 7)]:
@@ -681,7 +684,8 @@ def level3():
     for u in (2, 3, 4, 5):
         for v in (1, 2):
             chunk_light(L, u, v, 45)
-    chunk_light(L, 3, 0, 45); chunk_light(L, 4, 0, 45)
+    for u, v in [(2, 0), (3, 0), (4, 0), (5, 0), (0, 0), (1, 0), (0, 1), (1, 1)]:
+        chunk_light(L, u, v, 45)
 
     # Band: three hunters among asteroids and mines.
     L.enemy("enemy_hunter", 18, 56, 180)
@@ -693,7 +697,7 @@ def level3():
     L.rec("enemy_mine", px(25), px(58))
     # Arsenal: a spy among stored mines, at the door the ship comes in by.
     L.enemy("enemy_spy", 40, 45, 90)
-    for c, r in [(33, 41), (37, 44), (30, 42)]:
+    for c, r in [(33, 41), (37, 44)]:
         L.rec("enemy_mine", px(c), px(r))
     # Galleries: the garrison of drones; the upper one under two turrets
     # set in its south wall.
@@ -701,12 +705,15 @@ def level3():
         L.rec("enemy_turret", C * c + 50, C * r + 50, "90")
     for c, r, a in [(30, 35, 180), (24, 34, 0), (19, 36, 90), (23, 27, 0), (33, 26, 180), (43, 28, 90)]:
         L.enemy("enemy_drone", c, r, a)
-    # Hall: the boss, alone, turned from the door: the fight starts once the
-    # ship is in the hall, with room to circle it.
-    L.enemy("enemy_boss", 38, 16, 90)
-    # Exit room: a turret over the pad, out of the passage's line until the
-    # ship is nearly through it.
-    L.rec("enemy_turret", C * 34, C * 3 + 25, "270")
+    # Hall: the boss in its middle, turned from the door: the fight starts
+    # once the ship is well inside, with room all round to circle it. A mine
+    # drifts inside the door, in sight while gate 2 opens, to be dealt with
+    # before the boss.
+    L.enemy("enemy_boss", 31, 12, 90)
+    L.rec("enemy_mine", px(39), px(21))
+    # The exit wing: a turret over the corridor, the last fight on the way
+    # to the pad.
+    L.rec("enemy_turret", C * 11 + 50, C * 14 + 50, "90")
     return L
 
 
