@@ -561,6 +561,20 @@ def gate(L, c, r, n, name, anchor=None):
     L.rec("gate", px(a), px(r), "%d L %s" % (50 * (c + n + 1 - a) + 20, name))
 
 
+def hold_post(L, c, r, pad=False):
+    """Marks where a ship that holds a gate shut waits: a lamp at each corner
+    of the three by three cells round it and a low light over it, the lamps
+    and the light of the gates' posts; out in space a deck pad under it."""
+    if pad:
+        L.fill(c - 1, r - 1, c + 1, r + 1, 2)
+    for dc, dr in [(-1, -1), (1, -1), (-1, 1), (1, 1)]:
+        L.patch("lamp", c + dc, r + dr)
+    L.light(px(c), px(r), HOLD_LIGHT)
+
+
+HOLD_LIGHT = 12  # the height of the lights over a gate's posts and what holds it
+
+
 def level3():
     L = Level(48, 64)
     L.fill(0, 0, 47, 48, 3)
@@ -660,9 +674,14 @@ def level3():
         L.patch("hazard", c, 22); L.patch("hazard", c, 25)
     for c in (3, 4, 5):
         L.patch("hazard", c, 11)
-    # A lamp each side of every door, where the ship comes up to it.
-    for c, r in [(37, 46), (42, 46), (41, 25), (45, 25), (2, 11), (6, 11)]:
+    # A lamp each side of every door, where the ship comes up to it, and a
+    # low light on each post: the marks of the posts of the ships that hold
+    # the gate (hold_post). Gate 1 has an apron in the band, lit alike.
+    for c, r in [(37, 46), (42, 46), (41, 25), (45, 25), (2, 11), (6, 11), (37, 49), (42, 49)]:
         L.patch("lamp", c, r)
+    L.fill(37, 49, 42, 49, 2)
+    for c, r in [(37, 47), (42, 47), (41, 23), (45, 23), (2, 9), (6, 9)]:
+        L.light(px(c), px(r), HOLD_LIGHT)
 
     # Exit room.
     L.patch("pad", 3, 6)
@@ -688,9 +707,9 @@ def level3():
         chunk_light(L, u, v, 45)
 
     # Band: three hunters among asteroids and mines.
-    L.enemy("enemy_hunter", 18, 56, 180)
-    L.enemy("enemy_hunter", 28, 53, 180)
-    L.enemy("enemy_hunter", 40, 59, 135)
+    for c, r, a in [(18, 56, 180), (28, 53, 180), (40, 59, 135)]:
+        L.enemy("enemy_hunter", c, r, a)
+        hold_post(L, c, r, pad=True)
     for c, r, sh in [(10, 52, 5), (15, 60, 2), (21, 60, 3), (29, 52, 5), (32, 60, 4),
                      (38, 53, 5), (43, 52, 6), (16, 51, 7)]:
         L.ast(c, r, sh)
@@ -705,11 +724,13 @@ def level3():
         L.rec("enemy_turret", C * c + 50, C * r + 50, "90")
     for c, r, a in [(30, 35, 180), (24, 34, 0), (19, 36, 90), (23, 27, 0), (33, 26, 180), (43, 28, 90)]:
         L.enemy("enemy_drone", c, r, a)
+        hold_post(L, c, r)
     # Hall: the boss in its middle, turned from the door: the fight starts
     # once the ship is well inside, with room all round to circle it. A mine
     # drifts inside the door, in sight while gate 2 opens, to be dealt with
     # before the boss.
     L.enemy("enemy_boss", 31, 12, 90)
+    hold_post(L, 31, 12)
     L.rec("enemy_mine", px(39), px(21))
     # The exit wing: a turret over the corridor, the last fight on the way
     # to the pad.
