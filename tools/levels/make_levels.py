@@ -306,6 +306,8 @@ def level1():
 # screen can always push a ship out sideways from under them.
 LEVEL2_KINDS = {" ": "0", "#": "1", ".": "2", "W": "3", "X": "4"}
 LEVEL2_SPEED = 44  # pixels a second
+# Drones tucked behind an island sit this far above its top cell, clear of the rock.
+TUCK = -2
 
 
 def bars(L, c0, c1, r):
@@ -354,10 +356,11 @@ WWW...    ...WWW
 
 def bunker_room(L, r0):
     # The turret stands on the bunker, whose broad top hides it from below
-    # until a ship is nearly level with it; a drone waits at each door.
+    # until a ship is nearly level with it; a drone waits at the far door and
+    # one beside the bunker, turned away.
     L.rec("enemy_turret", 400, C * (r0 + 5) - 35, facing(270))
     L.enemy("enemy_drone", 12, r0 + 2, facing(270))
-    L.enemy("enemy_drone", 11, r0 + 9, facing(270))
+    L.enemy("enemy_drone", 12, r0 + 4, facing(90))
     for c in (6, 7, 8, 9):
         L.patch("hazard", c, r0); L.patch("hazard", c, r0 + 10)
     L.patch("vent", 3, r0 + 2); L.patch("vent", 12, r0 + 8)
@@ -381,12 +384,13 @@ SPY_ROWS = """
 
 
 def spy_field(L, r0):
-    # A drone at each end of the field and between them a spy with a mine
-    # near it to fetch and throw.
-    L.enemy("enemy_drone", 5, r0 + 10, facing(270))
+    # A spy with a mine near it to fetch and throw, and a drone tucked
+    # behind each island, turned away: in sight over the rock well before a
+    # shot can reach it round the rock.
+    L.rec("enemy_drone", *at(4, r0 + 6, 0, TUCK), facing(90))
     L.enemy("enemy_spy", 10, r0 + 7, facing(270))
     L.rec("enemy_mine", *at(7, r0 + 6))
-    L.enemy("enemy_drone", 5, r0 + 2, facing(270))
+    L.rec("enemy_drone", *at(10, r0 + 2, 0, TUCK), facing(90))
     L.rec("enemy_ast", *at(11, r0 + 1), "5")
     L.rec("enemy_ast", *at(11, r0 + 10), "2")
     L.rec("enemy_ast", *at(11, r0 + 8), "3")
@@ -485,9 +489,10 @@ CANYON_ROWS = """
 
 
 def canyon(L, r0):
-    # Drones between two islands and two asteroids; the first waits at the
-    # top of the first screen.
-    L.enemy("enemy_drone", 4, r0 + 11, facing(270))
+    # Drones between two islands and two asteroids: the first tucked behind
+    # the small island, turned away, in sight over it from the launch bay; the
+    # second at the top of the first screen.
+    L.rec("enemy_drone", *at(4, r0 + 7, 0, TUCK), facing(90))
     L.enemy("enemy_drone", 4, r0 + 1, facing(270))
     L.ast(10, r0 + 7, 4)
     L.ast(11, r0 + 1, 5)
