@@ -553,9 +553,11 @@ def level2():
 # through gate 1 into the arsenal (spies, mines), the two galleries of the
 # garrison (drones, with turrets set in the walls), through gate 2 into the
 # boss's hall, and out of its west wall along the exit wing, past a last
-# turret, to gate 3, which opens when the boss is dead, and the exit room. Each gate waits on the
-# ships of the rooms before it, never on a turret or a rock: bombs cannot
-# hurt those.
+# turret, to gate 3, which opens when the boss is dead, and the exit room.
+# Each gate waits on the ships of the rooms before it, never on a turret or a
+# rock: bombs cannot hurt those. Every ship a gate waits on starts at a lit
+# post (hold_post) like the gate's own posts, so that what holds a gate reads
+# at a glance.
 def gate(L, c, r, n, name, anchor=None):
     """A gate frame of n middle cells right of column c and a gate sliding
     over them from the left. By default the gate starts in the left post and
@@ -564,6 +566,9 @@ def gate(L, c, r, n, name, anchor=None):
     L.rec("mg", px(c), px(r), str(n))
     a = c if anchor is None else anchor
     L.rec("gate", px(a), px(r), "%d L %s" % (50 * (c + n + 1 - a) + 20, name))
+
+
+HOLD_LIGHT = 12  # the height of the lights over a gate's posts and what holds it
 
 
 def hold_post(L, c, r, pad=False):
@@ -575,9 +580,6 @@ def hold_post(L, c, r, pad=False):
     for dc, dr in [(-1, -1), (1, -1), (-1, 1), (1, 1)]:
         L.patch("lamp", c + dc, r + dr)
     L.light(px(c), px(r), HOLD_LIGHT)
-
-
-HOLD_LIGHT = 12  # the height of the lights over a gate's posts and what holds it
 
 
 def level3():
