@@ -492,7 +492,7 @@ def canyon(L, r0):
     # Drones between two islands and two asteroids: the first tucked behind
     # the small island, turned away, in sight over it from the launch bay; the
     # second at the top of the first screen.
-    L.rec("enemy_drone", *at(4, r0 + 7, 0, TUCK), facing(90))
+    L.rec("enemy_drone", *at(4, r0 + 7, 0, 2 * TUCK), facing(90))
     L.enemy("enemy_drone", 4, r0 + 1, facing(270))
     L.ast(10, r0 + 7, 4)
     L.ast(11, r0 + 1, 5)
@@ -568,18 +568,14 @@ def gate(L, c, r, n, name, anchor=None):
     L.rec("gate", px(a), px(r), "%d L %s" % (50 * (c + n + 1 - a) + 20, name))
 
 
-HOLD_LIGHT = 12  # the height of the lights over a gate's posts and what holds it
-
-
 def hold_post(L, c, r, pad=False):
     """Marks where a ship that holds a gate shut waits: a lamp at each corner
-    of the three by three cells round it and a low light over it, the lamps
-    and the light of the gates' posts; out in space a deck pad under it."""
+    of the three by three cells round it, like the lamps at the gates'
+    doors; out in space a deck pad under it."""
     if pad:
         L.fill(c - 1, r - 1, c + 1, r + 1, 2)
     for dc, dr in [(-1, -1), (1, -1), (-1, 1), (1, 1)]:
         L.patch("lamp", c + dc, r + dr)
-    L.light(px(c), px(r), HOLD_LIGHT)
 
 
 def level3():
@@ -681,14 +677,12 @@ def level3():
         L.patch("hazard", c, 22); L.patch("hazard", c, 25)
     for c in (3, 4, 5):
         L.patch("hazard", c, 11)
-    # A lamp each side of every door, where the ship comes up to it, and a
-    # low light on each post: the marks of the posts of the ships that hold
-    # the gate (hold_post). Gate 1 has an apron in the band, lit alike.
+    # A lamp each side of every door, where the ship comes up to it: the
+    # lamps of the posts of the ships that hold the gates (hold_post). Gate 1
+    # has an apron in the band with its lamps, a pad like the hunters'.
     for c, r in [(37, 46), (42, 46), (41, 25), (45, 25), (2, 11), (6, 11), (37, 49), (42, 49)]:
         L.patch("lamp", c, r)
     L.fill(37, 49, 42, 49, 2)
-    for c, r in [(37, 47), (42, 47), (41, 23), (45, 23), (2, 9), (6, 9)]:
-        L.light(px(c), px(r), HOLD_LIGHT)
 
     # Exit room.
     L.patch("pad", 3, 6)
