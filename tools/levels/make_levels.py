@@ -306,6 +306,8 @@ def level1():
 # screen can always push a ship out sideways from under them.
 LEVEL2_KINDS = {" ": "0", "#": "1", ".": "2", "W": "3", "X": "4"}
 LEVEL2_SPEED = 44  # pixels a second
+# Drones tucked behind an island sit this far above its top cell, clear of the rock.
+TUCK = -2
 
 
 def bars(L, c0, c1, r):
@@ -354,10 +356,11 @@ WWW...    ...WWW
 
 def bunker_room(L, r0):
     # The turret stands on the bunker, whose broad top hides it from below
-    # until a ship is nearly level with it; a drone waits at each door.
+    # until a ship is nearly level with it; a drone waits at the far door and
+    # one beside the bunker, turned away.
     L.rec("enemy_turret", 400, C * (r0 + 5) - 35, facing(270))
     L.enemy("enemy_drone", 12, r0 + 2, facing(270))
-    L.enemy("enemy_drone", 11, r0 + 9, facing(270))
+    L.enemy("enemy_drone", 12, r0 + 4, facing(90))
     for c in (6, 7, 8, 9):
         L.patch("hazard", c, r0); L.patch("hazard", c, r0 + 10)
     L.patch("vent", 3, r0 + 2); L.patch("vent", 12, r0 + 8)
@@ -381,12 +384,13 @@ SPY_ROWS = """
 
 
 def spy_field(L, r0):
-    # A drone at each end of the field and between them a spy with a mine
-    # near it to fetch and throw.
-    L.enemy("enemy_drone", 5, r0 + 10, facing(270))
+    # A spy with a mine near it to fetch and throw, and a drone tucked
+    # behind each island, turned away: in sight over the rock well before a
+    # shot can reach it round the rock.
+    L.rec("enemy_drone", *at(4, r0 + 6, 0, TUCK), facing(90))
     L.enemy("enemy_spy", 10, r0 + 7, facing(270))
     L.rec("enemy_mine", *at(7, r0 + 6))
-    L.enemy("enemy_drone", 5, r0 + 2, facing(270))
+    L.rec("enemy_drone", *at(10, r0 + 2, 0, TUCK), facing(90))
     L.rec("enemy_ast", *at(11, r0 + 1), "5")
     L.rec("enemy_ast", *at(11, r0 + 10), "2")
     L.rec("enemy_ast", *at(11, r0 + 8), "3")
@@ -485,9 +489,10 @@ CANYON_ROWS = """
 
 
 def canyon(L, r0):
-    # Drones between two islands and two asteroids; the first waits at the
-    # top of the first screen.
-    L.enemy("enemy_drone", 4, r0 + 11, facing(270))
+    # Drones between two islands and two asteroids: the first tucked behind
+    # the small island, turned away, in sight over it from the launch bay; the
+    # second at the top of the first screen.
+    L.rec("enemy_drone", *at(4, r0 + 7, 0, 2 * TUCK), facing(90))
     L.enemy("enemy_drone", 4, r0 + 1, facing(270))
     L.ast(10, r0 + 7, 4)
     L.ast(11, r0 + 1, 5)
@@ -547,10 +552,12 @@ def level2():
 # A fortress. Out of the start through a rock band held by hunters, north
 # through gate 1 into the arsenal (spies, mines), the two galleries of the
 # garrison (drones, with turrets set in the walls), through gate 2 into the
-# boss's hall, and through gate 3, which opens when the boss is dead, to the
-# exit room, where a last turret guards the pad. Each gate waits on the
-# ships of the rooms before it, never on a turret or a rock: bombs cannot
-# hurt those.
+# boss's hall, and out of its west wall along the exit wing, past a last
+# turret, to gate 3, which opens when the boss is dead, and the exit room.
+# Each gate waits on the ships of the rooms before it, never on a turret or a
+# rock: bombs cannot hurt those. Every ship a gate waits on starts at a lit
+# post (hold_post) like the gate's own posts, so that what holds a gate reads
+# at a glance.
 def gate(L, c, r, n, name, anchor=None):
     """A gate frame of n middle cells right of column c and a gate sliding
     over them from the left. By default the gate starts in the left post and
@@ -559,6 +566,16 @@ def gate(L, c, r, n, name, anchor=None):
     L.rec("mg", px(c), px(r), str(n))
     a = c if anchor is None else anchor
     L.rec("gate", px(a), px(r), "%d L %s" % (50 * (c + n + 1 - a) + 20, name))
+
+
+def hold_post(L, c, r, pad=False):
+    """Marks where a ship that holds a gate shut waits: a lamp at each corner
+    of the three by three cells round it, like the lamps at the gates'
+    doors; out in space a deck pad under it."""
+    if pad:
+        L.fill(c - 1, r - 1, c + 1, r + 1, 2)
+    for dc, dr in [(-1, -1), (1, -1), (-1, 1), (1, 1)]:
+        L.patch("lamp", c + dc, r + dr)
 
 
 def level3():
@@ -570,13 +587,18 @@ def level3():
     L.fill(46, 49, 47, 63, 1)
     L.fill(0, 62, 47, 63, 1)
 
-    # Exit room and the passage of gate 3, three cells wide: no line from
-    # the room's turret runs down it into the hall.
-    L.fill(27, 2, 34, 5, 2)
-    L.fill(27, 6, 29, 8, 2)
-    # The hall; its door south is three cells wide and gate 2's stub keeps
-    # it narrower than the boss.
-    L.fill(17, 9, 46, 22, 2)
+    # The exit wing, west of the hall: a corridor out of the middle of the
+    # hall's west wall past a turret's niche, gate 3's shaft up from its far
+    # end, three cells wide, and the exit room above. The niche's walls hide
+    # the turret from the hall and from the shaft.
+    L.fill(2, 11, 16, 13, 2)
+    L.fill(11, 14, 12, 15, 2)
+    L.fill(3, 9, 5, 10, 2)
+    L.fill(2, 3, 10, 8, 2)
+    # The hall, twenty cells tall: room to circle the boss at a distance. Its
+    # door south is three cells wide and gate 2's stub keeps it narrower
+    # than the boss.
+    L.fill(17, 3, 46, 22, 2)
     L.fill(42, 23, 44, 24, 2)
     # Upper gallery, the turn at its west end, lower gallery.
     L.fill(17, 25, 46, 29, 2)
@@ -593,15 +615,13 @@ def level3():
         L.fill(c, r, c + 1, r + 1, 2)
     # Pillars in the hall's corners, cover to duck behind; its middle is left
     # open to fight the boss in.
-    for c, r in [(21, 12), (41, 12), (21, 18), (41, 18)]:
+    for c, r in [(21, 7), (41, 7), (21, 17), (41, 17)]:
         L.fill(c, r, c + 1, r + 1, 4)
     # Ribs in the outer hull.
-    L.fill(2, 4, 13, 5, 4)
-    L.fill(2, 14, 13, 15, 4)
+    L.fill(2, 17, 13, 18, 4)
     L.fill(2, 24, 13, 25, 4)
     L.fill(2, 34, 13, 35, 4)
     L.fill(2, 42, 25, 43, 4)
-    L.fill(37, 3, 45, 6, 4)
 
     # Rock in the band: outcrops from the rim and islands.
     L.rows(8, 55, """
@@ -649,29 +669,32 @@ def level3():
     L.rec("trigger", 0, 0, "2400 3200 gate1 enemy_hunter<1")
     gate(L, 41, 23, 3, "gate2", anchor=42)
     L.rec("trigger", 0, 0, "2400 3200 gate2 enemy_drone<1")
-    gate(L, 26, 6, 3, "gate3")
+    gate(L, 2, 9, 3, "gate3")
     L.rec("trigger", 0, 0, "2400 3200 gate3 enemy_boss<1")
     for c in (38, 39, 40, 41):
         L.patch("hazard", c, 46)
     for c in (42, 43, 44):
         L.patch("hazard", c, 22); L.patch("hazard", c, 25)
-    for c in (27, 28, 29):
-        L.patch("hazard", c, 9)
-    # A lamp each side of every door, where the ship comes up to it.
-    for c, r in [(37, 46), (42, 46), (41, 25), (45, 25), (26, 9), (30, 9)]:
+    for c in (3, 4, 5):
+        L.patch("hazard", c, 11)
+    # A lamp each side of every door, where the ship comes up to it: the
+    # lamps of the posts of the ships that hold the gates (hold_post). Gate 1
+    # has an apron in the band with its lamps, a pad like the hunters'.
+    for c, r in [(37, 46), (42, 46), (41, 25), (45, 25), (2, 11), (6, 11), (37, 49), (42, 49)]:
         L.patch("lamp", c, r)
+    L.fill(37, 49, 42, 49, 2)
 
     # Exit room.
-    L.patch("pad", 32, 4)
-    L.patch("lamp", 27, 2); L.patch("lamp", 31, 5); L.patch("antenna", 30, 2)
-    L.rec("exit", 1600, 200, "100 100")
+    L.patch("pad", 3, 6)
+    L.patch("lamp", 2, 3); L.patch("lamp", 10, 8); L.patch("antenna", 10, 3)
+    L.rec("exit", 150, 300, "100 100")
     # Hall details.
-    for c, r in [(18, 10), (45, 10), (18, 21), (45, 21)]:
+    for c, r in [(18, 4), (45, 4), (18, 21), (45, 21)]:
         L.patch("vent", c, r)
-    for c, r in [(25, 16), (37, 16), (31, 11), (31, 20)]:
+    for c, r in [(26, 12), (37, 12), (31, 6), (31, 19)]:
         L.patch("grate", c, r)
     for c in range(18, 46, 3):
-        L.patch("pipeh", c, 9, "patch3")
+        L.patch("pipeh", c, 3, "patch3")
 
     # Lights: the band, the arsenal, the galleries, the hall, the exit room.
     for u, v in [(0, 7), (0, 6), (1, 7), (2, 6), (3, 6), (3, 7), (4, 7), (5, 7)]:
@@ -681,19 +704,20 @@ def level3():
     for u in (2, 3, 4, 5):
         for v in (1, 2):
             chunk_light(L, u, v, 45)
-    chunk_light(L, 3, 0, 45); chunk_light(L, 4, 0, 45)
+    for u, v in [(2, 0), (3, 0), (4, 0), (5, 0), (0, 0), (1, 0), (0, 1), (1, 1)]:
+        chunk_light(L, u, v, 45)
 
     # Band: three hunters among asteroids and mines.
-    L.enemy("enemy_hunter", 18, 56, 180)
-    L.enemy("enemy_hunter", 28, 53, 180)
-    L.enemy("enemy_hunter", 40, 59, 135)
+    for c, r, a in [(18, 56, 180), (28, 53, 180), (40, 59, 135)]:
+        L.enemy("enemy_hunter", c, r, a)
+        hold_post(L, c, r, pad=True)
     for c, r, sh in [(10, 52, 5), (15, 60, 2), (21, 60, 3), (29, 52, 5), (32, 60, 4),
                      (38, 53, 5), (43, 52, 6), (16, 51, 7)]:
         L.ast(c, r, sh)
     L.rec("enemy_mine", px(25), px(58))
     # Arsenal: a spy among stored mines, at the door the ship comes in by.
     L.enemy("enemy_spy", 40, 45, 90)
-    for c, r in [(33, 41), (37, 44), (30, 42)]:
+    for c, r in [(33, 41), (37, 44)]:
         L.rec("enemy_mine", px(c), px(r))
     # Galleries: the garrison of drones; the upper one under two turrets
     # set in its south wall.
@@ -701,12 +725,17 @@ def level3():
         L.rec("enemy_turret", C * c + 50, C * r + 50, "90")
     for c, r, a in [(30, 35, 180), (24, 34, 0), (19, 36, 90), (23, 27, 0), (33, 26, 180), (43, 28, 90)]:
         L.enemy("enemy_drone", c, r, a)
-    # Hall: the boss, alone, turned from the door: the fight starts once the
-    # ship is in the hall, with room to circle it.
-    L.enemy("enemy_boss", 38, 16, 90)
-    # Exit room: a turret over the pad, out of the passage's line until the
-    # ship is nearly through it.
-    L.rec("enemy_turret", C * 34, C * 3 + 25, "270")
+        hold_post(L, c, r)
+    # Hall: the boss in its middle, turned from the door: the fight starts
+    # once the ship is well inside, with room all round to circle it. A mine
+    # drifts inside the door, in sight while gate 2 opens, to be dealt with
+    # before the boss.
+    L.enemy("enemy_boss", 31, 12, 90)
+    hold_post(L, 31, 12)
+    L.rec("enemy_mine", px(39), px(21))
+    # The exit wing: a turret over the corridor, the last fight on the way
+    # to the pad.
+    L.rec("enemy_turret", C * 11 + 50, C * 14 + 50, "90")
     return L
 
 

@@ -72,10 +72,14 @@ void Fly(const Flight &f) {
         EXPECT_EQ(r.moneyAtEnd, r.moneyAtStart + r.credits);
         EXPECT_EQ(Level, 3);
     }
+    // Whatever the weapon: rockets kill sooner and farther off, and still
+    // never fly long with nothing to do.
+    if (r.completed) {
+        EXPECT_LE(r.longestEmptySeconds, 8) << "a long stretch with nothing on screen";
+    }
     if (f.paced && r.completed) {
         EXPECT_LE(r.seconds, 100) << "the run drags";
         EXPECT_GE(r.enemyShare, 0.5) << "nothing to do half the time";
-        EXPECT_LE(r.longestEmptySeconds, 8) << "a long stretch with nothing on screen";
     }
     autopilot::PrintRecord(std::string("level 2, ") + f.name, r, testing::Test::HasFailure());
 }

@@ -344,6 +344,7 @@ struct Flight {
     float bulletSpeed;
     int minCredits, maxCredits;
     bool paced;  // the reference flight: held to the level's pacing
+    int framesPerSecond = 50;
 };
 
 std::string Progress(int money, int weapon) {
@@ -351,8 +352,9 @@ std::string Progress(int money, int weapon) {
            std::to_string(weapon) + "\nShield=1\n";
 }
 
-std::string ShotName(const char *flight, const std::string &moment) {
-    return std::string("level3-") + flight + "-" + moment;
+std::string ShotName(const Flight &f, const std::string &moment) {
+    const std::string rate = f.framesPerSecond == 50 ? "" : "-" + std::to_string(f.framesPerSecond) + "fps";
+    return std::string("level3-") + f.name + rate + "-" + moment;
 }
 
 
@@ -365,27 +367,28 @@ void Fly(const Flight &f) {
     plan.pilot.bulletSpeed = f.bulletSpeed;
     plan.pilot.avoidMines = true;
     plan.pilot.retrace = true;
-    plan.frameBudget = 9000;
+    plan.stepTicks = platform::kTicksPerSecond / f.framesPerSecond;
+    plan.frameBudget = 180 * f.framesPerSecond;
     bool gateShot[3] = {false, false, false}, bossShot = false;
     int bossSeen = -1;
     plan.onPlay = [&](int frame, const autopilot::Pilot &, const autopilot::MissionRecord &r) {
-        if (frame == r.startFrame + 30) autopilot::SaveScreen(ShotName(f.name, "1-start"));
+        if (frame == r.startFrame + f.framesPerSecond / 2) autopilot::SaveScreen(ShotName(f, "1-start"));
         const Body &ship = World.Bodies[World.PlayerBody];
         // Each gate from its waypoint, as the ship comes up to it shut.
         for (const Waypoint &w : routes::Level3())
             if (w.waitForGate >= 0 && !gateShot[w.waitForGate] &&
                 std::hypot(w.at.x - ship.X, w.at.y - ship.Y) < 150)
                 gateShot[w.waitForGate] = autopilot::SaveScreen(
-                    ShotName(f.name, std::to_string(w.waitForGate + 2) + "-gate" + std::to_string(w.waitForGate + 1)));
+                    ShotName(f, std::to_string(w.waitForGate + 2) + "-gate" + std::to_string(w.waitForGate + 1)));
         // The boss fight under way, a few seconds after the boss came into view.
         if (bossSeen < 0)
             for (const Body &b : World.Bodies)
                 if (autopilot::IsEnemy(b) && b.ClassName == "enemy_boss" && autopilot::OnScreen(b)) bossSeen = frame;
-        if (!bossShot && bossSeen >= 0 && frame >= bossSeen + 150)
-            bossShot = autopilot::SaveScreen(ShotName(f.name, "5-boss"));
+        if (!bossShot && bossSeen >= 0 && frame >= bossSeen + 3 * f.framesPerSecond)
+            bossShot = autopilot::SaveScreen(ShotName(f, "5-boss"));
     };
     plan.onEnd = [&](int, const autopilot::MissionRecord &r) {
-        autopilot::SaveScreen(ShotName(f.name, r.completed ? "6-exit" : "6-destroyed"));
+        autopilot::SaveScreen(ShotName(f, r.completed ? "6-exit" : "6-destroyed"));
     };
     const autopilot::MissionRecord r = autopilot::FlyMission(plan);
 
@@ -405,27 +408,57 @@ void Fly(const Flight &f) {
         EXPECT_EQ(r.moneyAtEnd, r.moneyAtStart + r.credits);
         EXPECT_EQ(CurrentState, GameState::EndOfDemo) << "the last level ends the demo";
         EXPECT_LE(r.longestEmptySeconds, 8) << "a long stretch with nothing on screen";
+        // The boss fight is the hardest of the campaign, not a wall: won
+        // with hull to spare.
+        EXPECT_GE(r.hull, r.maxHull / 3) << "won with the hull nearly gone";
     }
     if (f.paced && r.completed) {
         EXPECT_LE(r.seconds, 130) << "the run drags";
         EXPECT_GE(r.enemyShare, 0.5) << "nothing to do half the time";
     }
-    autopilot::PrintRecord(std::string("level 3, ") + f.name, r, testing::Test::HasFailure());
+    autopilot::PrintRecord(std::string("level 3, ") + f.name + ", " + std::to_string(f.framesPerSecond) + " fps", r,
+                           testing::Test::HasFailure());
 }
 
 // The reference: the machine gun kept, the standard shield fitted before
 // level 2, and the impulse engine with the fusion reactor that feeds it
 // bought now. Held to the level's pacing.
-TEST(Level3, TheMachineGunWithAnImpulseEngineAndAReactorWins) {
-    Fly({"machine-gun", Progress(kMoneyShieldBought, 0), {0, 0, 1, 1, 1}, kMoneyShieldBought + 150 - 600 + 100 - 500,
-         1200, 1400, 2400, true});
+Flight MachineGun(int framesPerSecond) {
+    return {"machine-gun", Progress(kMoneyShieldBought, 0), {0, 0, 1, 1, 1}, kMoneyShieldBought + 150 - 600 + 100 - 500,
+            1200, 1400, 2400, framesPerSecond == 50, framesPerSecond};
 }
 
 // Rockets bought before level 2, the plasma shield now: they kill faster,
 // from farther, and leave the mines' reward.
-TEST(Level3, RocketsWithAPlasmaShieldWin) {
-    Fly({"rockets", Progress(kMoneyRocketsBought, 2), {0, 2, 2, 0, 0}, kMoneyRocketsBought + 200 - 500, 600, 1200, 2200,
-         false});
+Flight Rockets(int framesPerSecond) {
+    return {"rockets", Progress(kMoneyRocketsBought, 2), {0, 2, 2, 0, 0}, kMoneyRocketsBought + 200 - 500, 600, 1200,
+            2200, false, framesPerSecond};
 }
+
+TEST(Level3, TheMachineGunWithAnImpulseEngineAndAReactorWins) { Fly(MachineGun(50)); }
+
+TEST(Level3, RocketsWithAPlasmaShieldWin) { Fly(Rockets(50)); }
+
+// Both loadouts at other frame rates: a boss fight that only the reference
+// rate survives is a fight on a knife edge.
+struct RateCase {
+    bool rockets;
+    int framesPerSecond;
+};
+
+class Level3AtFrameRate : public testing::TestWithParam<RateCase> {};
+
+TEST_P(Level3AtFrameRate, Wins) {
+    const RateCase c = GetParam();
+    Fly(c.rockets ? Rockets(c.framesPerSecond) : MachineGun(c.framesPerSecond));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, Level3AtFrameRate,
+                         testing::Values(RateCase{false, 40}, RateCase{false, 60}, RateCase{false, 100},
+                                         RateCase{true, 40}, RateCase{true, 60}, RateCase{true, 100}),
+                         [](const testing::TestParamInfo<RateCase> &info) {
+                             return std::string(info.param.rockets ? "Rockets" : "MachineGun") +
+                                    std::to_string(info.param.framesPerSecond) + "fps";
+                         });
 
 }  // namespace

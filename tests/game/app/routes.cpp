@@ -58,14 +58,15 @@ const std::vector<Waypoint> &Level2RightHalf() {
 }
 
 // Through the band to gate 1, up through the arsenal to gate 2, into the hall
-// and round the boss to gate 3, and up to the exit pad.
+// round the boss, along the exit wing's corridor to gate 3 and down its
+// shaft to the exit pad.
 const std::vector<Waypoint> &Level3() {
     static const std::vector<Waypoint> route = {
         {{250, 2800}},  {{700, 2710}},  {{1000, 2750}}, {{1300, 2800}}, {{1900, 2750}},
         {{2000, 2480}, kLevel3Gate1},   {{2000, 2380}}, {{2000, 2200}}, {{1650, 2080}},
         {{1650, 1950}}, {{1650, 1780}}, {{950, 1780}},  {{950, 1550}},  {{950, 1380}},
-        {{2200, 1380}}, {{2200, 1250}, kLevel3Gate2},   {{2200, 1100}}, {{1425, 410}, kLevel3Gate3},
-        {{1425, 330}},  {{1450, 250}},  {{1650, 250}},
+        {{2200, 1380}}, {{2200, 1250}, kLevel3Gate2},   {{2200, 1100}}, {{1600, 800}},
+        {{900, 625}},   {{225, 625}, kLevel3Gate3},     {{200, 340}},
     };
     return route;
 }
