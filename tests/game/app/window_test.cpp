@@ -344,8 +344,10 @@ for path in surface renderer; do
     w=$1 h=$2 x=$3 y=$4; shift 4
     xdotool windowsize "$win" $w $h
     settle ${w}x$h
+    clicks=$(grep -c '^click ' "$DIR/$path.out")
     xdotool mousemove --window "$win" $x $y click 1
-    sleep 0.3
+    # A loaded machine may take a while to hand the probe its click.
+    for i in $(seq 1 50); do [ "$(grep -c '^click ' "$DIR/$path.out")" -gt "$clicks" ] && break; sleep 0.1; done
     echo "${w}x$h $("$PIXELS" "$win" "$@" | tr '
 ' ' ')" >>"$DIR/$path.pixels"
   }
