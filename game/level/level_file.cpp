@@ -2,6 +2,7 @@
 #include "game/level/level_file.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "game/core/number_text.h"
@@ -15,6 +16,9 @@ namespace {
 
 // Cell coordinates are 16-bit world pixels, so a map side holds at most 655 cells.
 constexpr int32_t kMaxMapSide = INT16_MAX / kCell;
+// Each picture name of a decal takes up to two slots of the image table,
+// which only grows: a bound keeps a level from filling it.
+constexpr size_t kMaxDecalPictures = 1000;
 // The player's ship needs one actor slot and one body after the level's own.
 constexpr int32_t kMaxLevelActors = kMaxActors - 1;
 constexpr int32_t kMaxLevelBodies = kMaxBodies - 1;
@@ -131,6 +135,7 @@ bool ParseLevel(const std::string &fileBytes, ParsedLevel &out, LevelError &erro
 
     int32_t blocks = 0, lights = 0, actors = 0, bodies = 0;
     std::vector<std::pair<int32_t, PatchPlace>> patches;
+    std::set<std::string> decalNames;
     for (int32_t i = 1; i <= n; ++i) {
         LevelRecord record;
         record.line = i + 1;
@@ -170,6 +175,10 @@ bool ParseLevel(const std::string &fileBytes, ParsedLevel &out, LevelError &erro
                             " (ещё одно нужно кораблю игрока)");
         if (blocks > kMaxBlocks)
             return Fail(error, record.line, "слишком много блоков: больше " + Num(kMaxBlocks));
+        for (const PatchPlace &p : needs.patches) decalNames.insert(p.name);
+        if (decalNames.size() > kMaxDecalPictures)
+            return Fail(error, record.line,
+                        "слишком много разных картинок декалей: больше " + Num(int64_t(kMaxDecalPictures)));
         for (auto &p : needs.patches) patches.emplace_back(record.line, std::move(p));
         out.records.push_back(std::move(record));
     }

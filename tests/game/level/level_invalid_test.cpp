@@ -17,6 +17,13 @@ using namespace world_test;
 
 std::vector<std::string> Repeat(const std::string &line, int n) { return std::vector<std::string>(size_t(n), line); }
 
+// Decals at one place, each with a picture name of its own.
+std::vector<std::string> Decals(int n) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i) lines.push_back("patch3|25|25|d" + std::to_string(i));
+    return lines;
+}
+
 // Rows of alternating kinds: every cell its own rectangle.
 std::vector<std::string> Checkerboard(int side, char a, char b) {
     std::vector<std::string> rows;
@@ -106,6 +113,7 @@ TEST_F(LevelInvalid, EveryKindOfBrokenFileIsRefusedWithItsLineAndProblem) {
         {"too many actors", Level(Repeat("enemy_mine|10|10", 301), {"0"}), 302, "действующих"},
         {"too many block records", Level(Repeat("block|25|25|10 10", 1002), {"0"}), 1003, "блоков"},
         {"records and map over the block limit", Level(Repeat("block|25|25|10 10", 1000), {"1010"}), 1002, "блоков"},
+        {"too many decal pictures", Level(Decals(1001), {"0"}), 1002, "картинок декалей"},
         {"too many drawing rectangles", Level({}, Checkerboard(32, '0', '2')), 2, "прямоугольников"},
         {"UTF-8 mark", "\xEF\xBB\xBF" + good, 1, "BOM"},
         {"LF only", Join({"1", "info_start|1|2", "00"}, "\n"), 1, "LF"},
@@ -145,6 +153,7 @@ TEST_F(LevelInvalid, LimitsThemselvesAreAccepted) {
     EXPECT_EQ(lights.records.size(), 51u);
     MustParse(Level(Repeat("enemy_mine|10|10", 300), {"0"}));
     MustParse(Level(Repeat("block|25|25|10 10", 1000), {"1"}));
+    MustParse(Level(Decals(1000), {"0"}));
     MustParse(Level({}, {std::string(655, '3')}));
     MustParse(Level({"zzz|1|2", "info_start|1.5|-2.5|x|y", "enemy_ast|0|0", "enemy_mine|0|0|anything",
                      "about_not|0|0", "patch|-374|25|x", "exit|+3|0|1 1"},
