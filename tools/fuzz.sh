@@ -7,7 +7,7 @@
 # The committed corpus (tests/fuzz/corpus/TARGET) is read; new inputs go to
 # build/fuzz/finds/TARGET, crashes to tests/fuzz/regressions/TARGET, where the
 # suite replays them. "merge" folds the finds into the committed corpus,
-# keeping only the inputs that add coverage. FUZZ_JOBS=N runs N processes
+# keeping only the inputs that reach code the others do not. FUZZ_JOBS=N runs N processes
 # (-fork=N).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,7 +44,9 @@ if [ "$seconds" = merge ]; then
   fresh=$build/merged/$target
   rm -rf "$fresh"
   mkdir -p "$fresh"
-  "$build/bin/fuzz_$target" "${options[@]}" -merge=1 "$fresh" "$corpus" "$finds"
+  # Edges only, not their hit counts: the suite replays every file, so the
+  # committed corpus stays small.
+  "$build/bin/fuzz_$target" "${options[@]}" -use_counters=0 -merge=1 "$fresh" "$corpus" "$finds"
   rm -f "$corpus"/*
   cp "$fresh"/* "$corpus"/
   echo "$corpus: $(ls "$corpus" | wc -l) inputs, $(du -sh "$corpus" | cut -f1)"
