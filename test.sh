@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything three times (with ASan+UBSan, optimised with clang, optimised
-# with gcc) and runs every test in each, warnings being errors.
+# Builds everything four times (with ASan+UBSan under gcc and under clang,
+# optimised with clang, optimised with gcc) and runs every test in each,
+# warnings being errors.
 set -uo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -29,6 +30,15 @@ if build build/sanitize -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARVANE_SANITIZE=ON -DSTARVANE_BENCH=OFF; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_tests build/sanitize || status=1
+else
+  status=1
+fi
+
+# clang's UBSan also checks float-to-integer conversions, which gcc's does not.
+if build build/sanitize-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARVANE_SANITIZE=ON -DSTARVANE_BENCH=OFF; then
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    run_tests build/sanitize-clang || status=1
 else
   status=1
 fi

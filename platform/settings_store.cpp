@@ -220,8 +220,8 @@ bool SaveSettings(const std::string &path, const Settings &settings, std::string
     // Anything that would not read back as written is refused up front.
     std::string text;
     for (const auto &[section, keys] : settings) {
-        if (section.empty() || Trim(section) != section || HasControlChars(section) ||
-            section.find(']') != std::string::npos)
+        // A ']' inside a name reads back: the header ends at the line's last one.
+        if (section.empty() || Trim(section) != section || HasControlChars(section))
             return fail("bad section name '" + section + "'");
         text += "[" + section + "]\n";
         for (const auto &[key, value] : keys) {

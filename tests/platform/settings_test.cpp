@@ -109,6 +109,21 @@ TEST_F(PlatformSettings, RoundTripsInStableOrder) {
               1);
 }
 
+// A hand-edited file may hold any header the reader takes; a store it
+// produced must save, or every later save of the game would fail.
+TEST_F(PlatformSettings, WhatLoadsSavesAndReadsBack) {
+    dir_.Write("Starvane!/settings.ini", "[a]=b=]\nk=v\n[x]]\n[[y]\nz = 1\n");
+    Settings loaded;
+    std::string error;
+    ASSERT_TRUE(platform::LoadSettings(path_, loaded, &error)) << error;
+    const Settings expected = {{"a]=b=", {{"k", "v"}}}, {"x]", {}}, {"[y", {{"z", "1"}}}};
+    EXPECT_EQ(loaded, expected);
+    ASSERT_TRUE(platform::SaveSettings(path_, loaded, &error)) << error;
+    Settings again;
+    ASSERT_TRUE(platform::LoadSettings(path_, again, &error)) << error;
+    EXPECT_EQ(again, expected);
+}
+
 TEST_F(PlatformSettings, UnreadableLinesAreSkippedWithAWarning) {
     std::string text =
         "; comment\n"

@@ -107,6 +107,9 @@ TEST_F(Exports, DefinesNothingElse) {
         bool runtime = name.rfind("_", 0) == 0 && name.rfind("_Z", 0) != 0;
         runtime = runtime || name.rfind("__", 0) == 0 || name.find("asan") != std::string::npos ||
                   name.find("ubsan") != std::string::npos;
+        // clang's UBSan checks calls through function pointers against the
+        // type information of function types, which it emits for them.
+        runtime = runtime || name.rfind("_ZTIF", 0) == 0 || name.rfind("_ZTSF", 0) == 0;
         EXPECT_TRUE(runtime) << "unexpected export " << name;
     }
 }
