@@ -17,6 +17,8 @@ namespace platform {
 
 namespace {
 
+std::string g_settingsFile;  // chosen instead of the user's; empty: the user's
+
 // A garbage file would otherwise flood stderr with one line per bad line.
 constexpr int kMaxLineWarnings = 20;
 // Far beyond any store the game writes; a bigger file is not ours.
@@ -128,10 +130,6 @@ std::string HomeDir() {
     return user && user->pw_dir && user->pw_dir[0] == '/' ? user->pw_dir : ".";
 }
 
-}  // namespace
-
-namespace {
-std::string g_settingsFile;  // chosen instead of the user's; empty: the user's
 }  // namespace
 
 void UseSettingsFile(const std::string &path) { g_settingsFile = path; }

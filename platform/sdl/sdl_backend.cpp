@@ -299,13 +299,19 @@ int64_t RealTicks() {
     return sdl_backend::ClockTicksAt(s.secondsOfDay, s.nanosOfSecond, elapsed);
 }
 
+// A raw input, into the recording as a line of this message step's frame.
+void Record(headless::ScriptedInput in) {
+    if (!g_recorder.IsOpen()) return;
+    in.frame = g_step + 1;
+    g_recorder.Write(in);
+}
+
 void Push(const platform::Event &e, bool record) {
     g_queue.push_back(e);
-    if (!record || !g_recorder.IsOpen()) return;
+    if (!record) return;
     headless::ScriptedInput in;
-    in.frame = g_step + 1;
     in.event = e;
-    g_recorder.Write(in);
+    Record(in);
 }
 
 void PushMapped(const std::vector<platform::Event> &events) {
@@ -315,14 +321,11 @@ void PushMapped(const std::vector<platform::Event> &events) {
 // The playing pad's raw input, into the mapping and the recording.
 void FeedButton(platform::pad::Button b, bool down) {
     if (platform::pad::ButtonDown(b) == down) return;
-    if (g_recorder.IsOpen()) {
-        headless::ScriptedInput in;
-        in.frame = g_step + 1;
-        in.kind = headless::ScriptedInput::Kind::PadButton;
-        in.padButton = b;
-        in.down = down;
-        g_recorder.Write(in);
-    }
+    headless::ScriptedInput in;
+    in.kind = headless::ScriptedInput::Kind::PadButton;
+    in.padButton = b;
+    in.down = down;
+    Record(in);
     std::vector<platform::Event> out;
     platform::pad::SetButton(b, down, out);
     PushMapped(out);
@@ -330,14 +333,11 @@ void FeedButton(platform::pad::Button b, bool down) {
 
 void FeedAxis(platform::pad::Axis a, float value) {
     if (platform::pad::AxisValue(a) == value) return;
-    if (g_recorder.IsOpen()) {
-        headless::ScriptedInput in;
-        in.frame = g_step + 1;
-        in.kind = headless::ScriptedInput::Kind::PadAxis;
-        in.padAxis = a;
-        in.value = value;
-        g_recorder.Write(in);
-    }
+    headless::ScriptedInput in;
+    in.kind = headless::ScriptedInput::Kind::PadAxis;
+    in.padAxis = a;
+    in.value = value;
+    Record(in);
     std::vector<platform::Event> out;
     platform::pad::SetAxis(a, value, out);
     PushMapped(out);

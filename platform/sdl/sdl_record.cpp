@@ -41,24 +41,21 @@ bool Recorder::Open(const std::string &path, const std::string &settings, uint64
     return file_ != nullptr;
 }
 
+void Recorder::Stop() {
+    std::fprintf(stderr, "starvane: warning: cannot write the replay '%s': %s; recording stops\n", path_.c_str(),
+                 std::strerror(errno));
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
 void Recorder::Put(const std::string &text) {
-    if (!file_) return;
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
-        std::fprintf(stderr, "starvane: warning: cannot write the replay '%s': %s; recording stops\n",
-                     path_.c_str(), std::strerror(errno));
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+    if (file_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Stop();
 }
 
 void Recorder::Write(const headless::ScriptedInput &in) { Put(headless::ScriptLine(in) + "\n"); }
 
 void Recorder::Flush() {
-    if (!file_ || std::fflush(file_) == 0) return;
-    std::fprintf(stderr, "starvane: warning: cannot write the replay '%s': %s; recording stops\n", path_.c_str(),
-                 std::strerror(errno));
-    std::fclose(file_);
-    file_ = nullptr;
+    if (file_ && std::fflush(file_) != 0) Stop();
 }
 
 void Recorder::Finish(int frames, const std::string &report) {

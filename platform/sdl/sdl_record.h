@@ -23,6 +23,7 @@ public:
 
 private:
     void Put(const std::string &line);
+    void Stop();  // after a failed write: says so once and records no more
     FILE *file_ = nullptr;
     std::string path_;
 };
