@@ -262,9 +262,9 @@ bool ReadGameFile(const std::string &gamePath, std::string &out, size_t maxBytes
     return detail::ReadWholeFile(ResolveGamePath(gamePath), out, maxBytes, reason, nullptr, tooLarge);
 }
 
-bool ReadFile(const std::string &path, std::string &out, size_t maxBytes, std::string *error) {
+bool ReadFile(const std::string &path, std::string &out, size_t maxBytes, std::string *error, bool *tooLarge) {
     std::string reason;
-    if (detail::ReadWholeFile(path, out, maxBytes, reason))
+    if (detail::ReadWholeFile(path, out, maxBytes, reason, nullptr, tooLarge))
         return true;
     if (error)
         *error = "'" + path + "': " + reason;

@@ -151,8 +151,10 @@ std::string ResolveGamePath(const std::string &gamePath);
 bool ReadGameFile(const std::string &gamePath, std::string &out, size_t maxBytes = SIZE_MAX,
                   bool *tooLarge = nullptr);
 // A file named by the user, as written. A folder, a pipe or a device is
-// refused at once, as is a file over maxBytes; the error names the file.
-bool ReadFile(const std::string &path, std::string &out, size_t maxBytes, std::string *error);
+// refused at once, as is a file over maxBytes (tooLarge set); the error
+// names the file.
+bool ReadFile(const std::string &path, std::string &out, size_t maxBytes, std::string *error,
+              bool *tooLarge = nullptr);
 
 // Pictures: PNG and BMP decode to straight ARGB, top row first, alpha 255
 // where the file has none. A missing or undecodable file returns false and

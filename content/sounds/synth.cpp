@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+
+#include "platform/platform.h"
 
 namespace sounds {
 
@@ -247,14 +248,9 @@ bool ParseWav(const std::string &s, Wav &out, std::string *error) {
 }
 
 bool ReadWav(const std::string &path, Wav &out, std::string *error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        if (error) *error = "cannot open '" + path + "'";
-        return false;
-    }
-    std::ostringstream bytes;
-    bytes << f.rdbuf();
-    if (!ParseWav(bytes.str(), out, error)) {
+    std::string bytes;
+    if (!platform::ReadFile(path, bytes, kMaxRecordingBytes, error)) return false;
+    if (!ParseWav(bytes, out, error)) {
         if (error) *error = path + ": " + *error;
         return false;
     }

@@ -4,6 +4,7 @@
 // each sound's own seed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,6 +82,8 @@ struct Wav {
     std::vector<int16_t> samples;  // interleaved
 };
 bool WriteWav(const std::string &path, const Wav &wav, std::string *error);
+// A recording read whole: an hour of the game's stereo sound is some 640 MB.
+constexpr size_t kMaxRecordingBytes = size_t{1} << 30;
 bool ReadWav(const std::string &path, Wav &out, std::string *error);
 bool ParseWav(const std::string &bytes, Wav &out, std::string *error);
 

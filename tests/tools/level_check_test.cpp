@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -423,6 +424,22 @@ TEST(LevelCheckTool, AFileTheGameWouldNotReadIsRefusedAsTheGameRefusesIt) {
     const std::string report = ReadFile(out);
     EXPECT_NE(report.find("REFUSED by the loader"), std::string::npos) << report;
     EXPECT_NE(report.find("файл больше 16777216 байт"), std::string::npos) << report;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(LevelCheckTool, AFolderOrAPipeIsRefusedWithTheReason) {
+    // A pipe would block a plain open for ever; a folder read as empty.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "starvane_levelcheck_odd";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder.smf");
+    ASSERT_EQ(mkfifo((dir / "pipe.smf").c_str(), 0600), 0);
+    const std::string out = (dir / "out").string();
+    const std::string command = std::string("\"") + STARVANE_LEVELCHECK + "\" \"" + (dir / "folder.smf").string() +
+                                "\" \"" + (dir / "pipe.smf").string() + "\" > \"" + out + "\"";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    const std::string report = ReadFile(out);
+    EXPECT_NE(report.find("folder.smf': a folder, not a file"), std::string::npos) << report;
+    EXPECT_NE(report.find("pipe.smf': a pipe, not a file"), std::string::npos) << report;
     std::filesystem::remove_all(dir);
 }
 

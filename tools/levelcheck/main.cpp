@@ -2,10 +2,10 @@
 // them and reports their table use and their sense. Exit status 0 when every
 // file is fine, 1 when any is not, 2 on wrong use.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "tools/levelcheck/level_check.h"
 
 using namespace starvane;
@@ -46,17 +46,18 @@ int main(int argc, char **argv) {
     if (files.empty()) return Usage("no level file given");
     int status = 0;
     for (const char *file : files) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::printf("%s: cannot read the file\n", file);
+        std::string bytes, error;
+        bool tooLarge = false;
+        LevelCheck check;
+        if (platform::ReadFile(file, bytes, kMaxLevelFileBytes, &error, &tooLarge)) {
+            check = CheckLevel(bytes);
+        } else if (tooLarge) {
+            check.parseError = LevelFileTooLarge();  // refused unread, as the game does
+        } else {
+            std::printf("cannot read %s\n", error.c_str());
             status = 1;
             continue;
         }
-        // One byte past the game's limit is enough to refuse the file as the game does.
-        std::string bytes(kMaxLevelFileBytes + 1, '\0');
-        in.read(bytes.data(), std::streamsize(bytes.size()));
-        bytes.resize(size_t(in.gcount()));
-        const LevelCheck check = CheckLevel(bytes);
         std::fputs(FormatLevelCheck(file, check).c_str(), stdout);
         if (!check.Ok()) status = 1;
     }

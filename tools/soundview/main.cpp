@@ -6,8 +6,6 @@
 //   starvane-soundview --help                               the usage
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "content/sounds/synth.h"
@@ -30,11 +28,8 @@ int Usage(const std::string &error) {
 }
 
 bool ReadRaw(const std::string &path, sounds::Wav &wav, std::string &error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return error = "cannot open '" + path + "'", false;
-    std::ostringstream s;
-    s << f.rdbuf();
-    const std::string bytes = s.str();
+    std::string bytes;
+    if (!platform::ReadFile(path, bytes, sounds::kMaxRecordingBytes, &error)) return false;
     wav.samples.resize(bytes.size() / 2);
     for (size_t i = 0; i < wav.samples.size(); ++i)
         wav.samples[i] = int16_t(uint8_t(bytes[2 * i]) | (uint8_t(bytes[2 * i + 1]) << 8));
