@@ -31,6 +31,7 @@ int16_t PickOfThree(int base, float r) {
 // numbers in that order.
 template <class Make>
 void Emit(int n, float x, float y, Make make) {
+    if (n <= 0) return;
     const int64_t now = platform::ClockTicks();
     int slot = World.NextParticle;
     for (int k = 0; k < n; ++k) {
@@ -50,7 +51,7 @@ void Emit(int n, float x, float y, Make make) {
         p.image = image;
         p.glowImage = glow;
     }
-    World.NextParticle = static_cast<int16_t>(slot + 1);
+    World.NextParticle = static_cast<int16_t>((slot + 1) % kParticleCount);
 }
 
 // Trail and smoke fan over the half circle around the facing's direction.

@@ -65,7 +65,7 @@ TEST_F(ParticleTest, EachEmitterFillsItsCountWithItsSpeedsLifetimesPicturesAndFa
         test::ClearParticles();
         World.NextParticle = 195;  // across the wrap
         c.emit();
-        EXPECT_EQ(World.NextParticle, (195 + c.count - 1) % kParticleCount + 1);
+        EXPECT_EQ(World.NextParticle, (195 + c.count) % kParticleCount);
         int alive = 0;
         for (const Particle &p : World.Particles) alive += p.alive;
         EXPECT_EQ(alive, c.count);
@@ -116,6 +116,20 @@ TEST_F(ParticleTest, TheRingWrapsAndOverwritesItsOldestLiveSlots) {
     EXPECT_EQ(World.Particles[0].image >= 100 && World.Particles[0].image <= 102, true);  // a spark of the wrap
     EXPECT_NEAR(Speed(World.Particles[3]), 150, 50);                                 // the first explosion's
     for (const Particle &p : World.Particles) EXPECT_TRUE(p.alive);
+}
+
+TEST_F(ParticleTest, TheCursorStaysInsideTheRingAndAnEmptyBurstLeavesItWhereItIs) {
+    World.NextParticle = kParticleCount - 2;
+    SpawnSmoke(0, 0, 1, 0);  // the last two slots
+    EXPECT_EQ(World.NextParticle, 0);
+    for (int16_t count : {int16_t(-1), int16_t(-2), int16_t(-30000)}) {
+        SpawnSmoke(0, 0, count, 0);
+        SpawnTrail(0, 0, count, 0);
+        EXPECT_EQ(World.NextParticle, 0) << count;
+    }
+    int alive = 0;
+    for (const Particle &p : World.Particles) alive += p.alive;
+    EXPECT_EQ(alive, 2);
 }
 
 TEST_F(ParticleTest, ABurstLargerThanTheRingOverwritesItsOwnFirstParticles) {
