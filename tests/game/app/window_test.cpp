@@ -351,6 +351,7 @@ for path in surface renderer xshm; do
     for i in $(seq 1 50); do [ "$(grep -c '^click ' "$DIR/$path.out")" -gt "$clicks" ] && break; sleep 0.1; done
     echo "${w}x$h $("$PIXELS" "$win" "$@" | tr '
 ' ' ')" >>"$DIR/$path.pixels"
+    "$PIXELS" "$win" --save "$DIR/$path-${w}x$h.png"
   }
   at 1600 1200 800 600 0,0 1,1 2,2 1597,2 1598,1 2,1197 1597,1197 1599,1199 799,599 800,600
   at 1000 600 500 300 99,300 100,0 101,1 899,599 900,300 500,300
@@ -382,6 +383,12 @@ done
                   "1920x1080 239,540 000000 1680,540 000000 1320,270 00FF00 600,810 0000FF \n"
                   "1366x768 170,384 000000 1195,384 000000 400,200 FF0000 1000,600 FFFF00 \n"
                   "1600x1200 \n");
+    }
+    // The shared images and the surface scale alike, to the last filtered pixel.
+    for (const std::string size : {"1600x1200", "1000x600", "1920x1080", "1366x768"}) {
+        const std::string surface = ReadText(dir / ("surface-" + size + ".png"));
+        EXPECT_FALSE(surface.empty()) << size;
+        EXPECT_TRUE(surface == ReadText(dir / ("xshm-" + size + ".png"))) << size;
     }
 }
 
