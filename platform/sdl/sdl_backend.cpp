@@ -21,13 +21,16 @@
 #include "platform/sdl/sdl_fit.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_record.h"
+#include "platform/sdl/sdl_xshm.h"
 
 namespace {
 
 SDL_Window *g_window = nullptr;
 // Either a renderer with a streaming texture (a GPU does the copy and the
-// scaling) or, without one, the window's own surface: a software OpenGL
-// renderer costs several screen copies a frame and threads, the surface one.
+// scaling) or, without one, shared images on a local X server (sdl_xshm.h)
+// or the window's own surface: a software OpenGL renderer costs several
+// screen copies a frame and threads, the other two one copy, the surface a
+// wait for the server on top.
 SDL_Renderer *g_renderer = nullptr;
 SDL_Texture *g_texture = nullptr;
 int g_textureW = 0, g_textureH = 0;
@@ -91,12 +94,17 @@ bool SoftwareGl(const std::string &name) {
     return false;
 }
 
-// STARVANE_PRESENT=renderer or surface chooses; otherwise a renderer on a
-// real GPU, the surface everywhere else.
-bool WantRenderer(SDL_Renderer *renderer) {
+// STARVANE_PRESENT=renderer, xshm or surface chooses; otherwise a renderer
+// on a real GPU, shared images where the X server takes them, the surface
+// everywhere else.
+bool PresentChoice(const char *path) {
     const char *choice = std::getenv("STARVANE_PRESENT");
-    if (choice && std::strcmp(choice, "renderer") == 0) return true;
-    if (choice && std::strcmp(choice, "surface") == 0) return false;
+    return choice && std::strcmp(choice, path) == 0;
+}
+
+bool WantRenderer(SDL_Renderer *renderer) {
+    if (PresentChoice("renderer")) return true;
+    if (PresentChoice("surface") || PresentChoice("xshm")) return false;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED)) return false;
     return !SoftwareGl(GlRendererName(renderer));
@@ -108,6 +116,8 @@ void AreaSize(int &w, int &h) {
     w = h = 0;
     if (g_renderer) {
         SDL_GetRendererOutputSize(g_renderer, &w, &h);
+    } else if (sdl_backend::xshm::IsOpen()) {
+        SDL_GetWindowSizeInPixels(g_window, &w, &h);
     } else if (SDL_Surface *surface = SDL_GetWindowSurface(g_window)) {
         w = surface->w;
         h = surface->h;
@@ -498,6 +508,11 @@ void EndStep() {
 
 }  // namespace
 
+const char *sdl_backend::PresentPath() {
+    if (!g_window) return "";
+    return g_renderer ? "renderer" : sdl_backend::xshm::IsOpen() ? "xshm" : "surface";
+}
+
 namespace platform {
 
 bool OpenWindow(int w, int h, const std::string &caption, std::string *error) {
@@ -552,8 +567,14 @@ bool OpenWindow(int w, int h, const std::string &caption, std::string *error) {
     if (g_renderer) {
         if (!MakeTexture(w, h)) return fail("cannot create the window's texture");
         g_vsync = g_mode.cap && SDL_RenderSetVSync(g_renderer, 1) == 0;
-    } else if (!SDL_GetWindowSurface(g_window)) {
-        return fail("cannot reach the window's surface");
+    } else {
+        // Quietly on the surface where shared images cannot be had, unless
+        // they were asked for.
+        std::string why;
+        if (!PresentChoice("surface") && !sdl_backend::xshm::Open(g_window, &why) && PresentChoice("xshm"))
+            std::fprintf(stderr, "starvane: warning: presenting through the window's surface: %s\n", why.c_str());
+        if (!sdl_backend::xshm::IsOpen() && !SDL_GetWindowSurface(g_window))
+            return fail("cannot reach the window's surface");
     }
     g_restoreUntilMs = 0;
     if (g_mode.fullscreen) SetFullscreen(true);
@@ -567,6 +588,7 @@ bool WindowExists() { return g_window != nullptr; }
 
 void CloseWindow() {
     ClosePads();
+    sdl_backend::xshm::Close();
     if (g_texture) SDL_DestroyTexture(g_texture);
     if (g_renderer) SDL_DestroyRenderer(g_renderer);
     if (g_window) SDL_DestroyWindow(g_window);
@@ -614,6 +636,19 @@ void Present(const uint32_t *pixels, int w, int h) {
         WaitForPresent();
         SDL_RenderPresent(g_renderer);
         return;
+    }
+    if (sdl_backend::xshm::IsOpen()) {
+        int areaW = 0, areaH = 0;
+        SDL_GetWindowSizeInPixels(g_window, &areaW, &areaH);
+        if (areaW <= 0 || areaH <= 0) return;
+        std::string why;
+        if (SDL_Surface *image = sdl_backend::xshm::Next(areaW, areaH, &why)) {
+            PresentToSurface(image, pixels, w, h);
+            WaitForPresent();
+            sdl_backend::xshm::Show();
+            return;
+        }
+        std::fprintf(stderr, "starvane: warning: presenting through the window's surface: %s\n", why.c_str());
     }
     SDL_Surface *surface = SDL_GetWindowSurface(g_window);
     if (!surface) return;

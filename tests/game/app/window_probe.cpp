@@ -1,7 +1,7 @@
 // A stand-in for the game on the real window backend, for the tests under
 // Xvfb: it presents a known frame and reports what the game would see.
 //   window_probe [--cap] [--size WxH] [--fullscreen]
-// prints "ready", then "mouse X Y" for each pointer move, "click X Y" when
+// prints "present PATH" (renderer, xshm or surface), "ready", then "mouse X Y" for each pointer move, "click X Y" when
 // the left button goes down (at the last position), and once a second
 // "tick FPS WxH fullscreen|windowed"; ends on a close request with
 // "mode WxH fullscreen|windowed cap|uncapped".
@@ -9,14 +9,20 @@
 // plugs in two virtual game pads, plays the moves of PadMoves on them, prints
 // "key down|up CODE", "mouse X Y" and "fire" as the game would see them, and
 // ends by itself.
+//   window_probe --time N
+// presents N frames and prints "timing PATH present MS copy MS": the mean
+// time of a present and of a plain copy of the frame, timed in the same loop.
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_xshm.h"
 
 namespace {
 
@@ -131,11 +137,49 @@ int PadProbe(const char *record) {
     return 0;
 }
 
+double Ms() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+int TimeProbe(int frames) {
+    constexpr int kW = 800, kH = 600, kWarmUp = 50;
+    std::string error;
+    if (!platform::OpenWindow(kW, kH, "probe", &error)) {
+        std::fprintf(stderr, "window_probe: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<uint32_t> frame = TestFrame(kW, kH), copy(frame.size());
+    double present = 0, plain = 0;
+    for (int f = -kWarmUp; f < frames; ++f) {
+        frame[size_t(f + kWarmUp) % frame.size()] ^= 0xFFFFFFu;  // a frame that changes, as the game's do
+        const double a = Ms();
+        platform::Present(frame.data(), kW, kH);
+        const double b = Ms();
+        std::memcpy(copy.data(), frame.data(), frame.size() * 4);
+        const double c = Ms();
+        if (f >= 0) {
+            present += b - a;
+            plain += c - b;
+        }
+        platform::Event e;
+        while (platform::PollEvent(e)) {
+        }
+    }
+    volatile uint32_t copied = copy[size_t(frames) % copy.size()];  // the copy is not left out
+    (void)copied;
+    std::printf("timing %s present %.4f copy %.4f\n", sdl_backend::PresentPath(), present / frames, plain / frames);
+    platform::CloseWindow();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0)
         return PadProbe(argc == 4 && std::strcmp(argv[2], "--record") == 0 ? argv[3] : nullptr);
+    if (argc == 3 && std::strcmp(argv[1], "--time") == 0) return TimeProbe(std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 1);
     platform::WindowMode mode;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--cap") == 0) {
@@ -158,7 +202,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     const std::vector<uint32_t> frame = TestFrame(kW, kH);
-    std::printf("ready\n");
+    std::printf("present %s\nready\n", sdl_backend::PresentPath());
     std::fflush(stdout);
     int frames = 0, mouseX = 0, mouseY = 0;
     bool wasDown = false;

@@ -311,13 +311,14 @@ finish() {
 
 bool HaveXvfb() { return HaveTool("xvfb-run") && HaveTool("xdotool"); }
 
-// Runs the script under a fresh Xvfb; its log is in xvfb.log.
-int RunUnderXvfb(const TempDir &dir, const std::string &script) {
+// Runs the script under a fresh Xvfb, or with `ownServers` under the ones it
+// starts itself; its log is in xvfb.log.
+int RunUnderXvfb(const TempDir &dir, const std::string &script, bool ownServers = false) {
     WriteText(dir / "run.sh", std::string(kXvfbHelpers) + script);
     const std::string command = "DIR=" + Quote(dir.path.string()) + " GAME=" + Quote(STARVANE_GAME) +
                                 " PROBE=" + Quote(WINDOW_PROBE) + " CLOSE=" + Quote(X11_CLOSE) +
-                                " PIXELS=" + Quote(X11_PIXELS) +
-                                " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1920x1200x24' sh " +
+                                " PIXELS=" + Quote(X11_PIXELS) + " ASAN_OPTIONS=detect_leaks=0 " +
+                                (ownServers ? "" : "xvfb-run -a -s '-screen 0 1920x1200x24' ") + "sh " +
                                 Quote(dir / "run.sh") + " >" + Quote(dir / "xvfb.log") + " 2>&1";
     return shell_test::Run(command);
 }
@@ -331,13 +332,13 @@ std::vector<std::string> LinesStartingWith(const std::string &text, const std::s
 }
 
 // The probe's frame has four coloured quadrants (red, green / blue, yellow)
-// and white corner pixels. On both present paths, at whole, 1:1-with-bars and
+// and white corner pixels. On every present path, at whole, 1:1-with-bars and
 // smooth scales, the pixels on screen and the pointer mapped back must agree.
 TEST(WindowXvfb, AResizedWindowShowsTheWholeFrameAndTheCentreAimsAtItsCentre) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run or xdotool missing";
     TempDir dir;
     const std::string script = R"sh(
-for path in surface renderer; do
+for path in surface renderer xshm; do
   export STARVANE_PRESENT=$path
   probe $path || exit 3
   at() { # W H X Y: resize, click at X,Y, read the given pixels
@@ -350,6 +351,7 @@ for path in surface renderer; do
     for i in $(seq 1 50); do [ "$(grep -c '^click ' "$DIR/$path.out")" -gt "$clicks" ] && break; sleep 0.1; done
     echo "${w}x$h $("$PIXELS" "$win" "$@" | tr '
 ' ' ')" >>"$DIR/$path.pixels"
+    "$PIXELS" "$win" --save "$DIR/$path-${w}x$h.png"
   }
   at 1600 1200 800 600 0,0 1,1 2,2 1597,2 1598,1 2,1197 1597,1197 1599,1199 799,599 800,600
   at 1000 600 500 300 99,300 100,0 101,1 899,599 900,300 500,300
@@ -361,10 +363,11 @@ for path in surface renderer; do
 done
 )sh";
     ASSERT_EQ(RunUnderXvfb(dir, script), 0) << ReadText(dir / "xvfb.log");
-    for (const std::string path : {"surface", "renderer"}) {
+    for (const std::string path : {"surface", "renderer", "xshm"}) {
         SCOPED_TRACE(path);
         const std::string out = ReadText(dir / (path + ".out"));
         EXPECT_EQ(ReadText(dir / (path + ".status")), "0\n") << ReadText(dir / (path + ".err"));
+        EXPECT_EQ(LinesStartingWith(out, "present "), std::vector<std::string>{path}) << ReadText(dir / (path + ".err"));
         EXPECT_EQ(LinesStartingWith(out, "click "),
                   (std::vector<std::string>{"400 300", "400 300", "0 590", "400 300", "400 300", "799 599"}))
             << out;
@@ -380,6 +383,95 @@ done
                   "1920x1080 239,540 000000 1680,540 000000 1320,270 00FF00 600,810 0000FF \n"
                   "1366x768 170,384 000000 1195,384 000000 400,200 FF0000 1000,600 FFFF00 \n"
                   "1600x1200 \n");
+    }
+    // The shared images and the surface scale alike, to the last filtered pixel.
+    for (const std::string size : {"1600x1200", "1000x600", "1920x1080", "1366x768"}) {
+        const std::string surface = ReadText(dir / ("surface-" + size + ".png"));
+        EXPECT_FALSE(surface.empty()) << size;
+        EXPECT_TRUE(surface == ReadText(dir / ("xshm-" + size + ".png"))) << size;
+    }
+}
+
+// Where the server cannot take shared images (no MIT-SHM, or reached over TCP
+// as a remote one is) the window's surface shows the same frame, quietly
+// unless the images were asked for; STARVANE_PRESENT=surface turns them off.
+TEST(WindowXvfb, WithoutSharedImagesTheSurfaceShowsTheSameFrame) {
+    if (!HaveTool("Xvfb") || !HaveTool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    TempDir dir;
+    const std::string script = R"sh(
+run() { # NAME PRESENT|- HOST XVFB_ARGS...: the probe at 1:1 on a server of its own
+  server_name=$1 present=$2 host=$3; shift 3
+  Xvfb -displayfd 3 -screen 0 1024x768x24 "$@" 3>"$DIR/$server_name.display" 2>/dev/null &
+  server=$!
+  for i in $(seq 1 100); do [ -s "$DIR/$server_name.display" ] && break; sleep 0.1; done
+  export DISPLAY="$host:$(cat "$DIR/$server_name.display")"
+  if [ "$present" = - ]; then unset STARVANE_PRESENT; else export STARVANE_PRESENT=$present; fi
+  probe $server_name || { kill -KILL $server; return; }
+  settle 800x600
+  "$PIXELS" "$win" 0,0 2,2 399,299 400,299 399,300 400,300 799,599 | tr '
+' ' ' >"$DIR/$server_name.pixels"
+  finish $server_name
+  kill $server
+  wait $server
+}
+run default - ""
+run off surface ""
+run noshm - "" -extension MIT-SHM
+run asked xshm "" -extension MIT-SHM
+run tcp - localhost -listen tcp
+)sh";
+    ASSERT_EQ(RunUnderXvfb(dir, script, true), 0) << ReadText(dir / "xvfb.log");
+    const struct { const char *run, *path, *err; } cases[] = {
+        {"default", "xshm", ""},
+        {"off", "surface", ""},
+        {"noshm", "surface", ""},
+        {"asked", "surface", "starvane: warning: presenting through the window's surface: the X server has no MIT-SHM\n"},
+        {"tcp", "surface", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.run);
+        const std::string run = c.run;
+        EXPECT_EQ(ReadText(dir / (run + ".status")), "0\n") << ReadText(dir / (run + ".err"));
+        EXPECT_EQ(LinesStartingWith(ReadText(dir / (run + ".out")), "present "), std::vector<std::string>{c.path});
+        EXPECT_EQ(ReadText(dir / (run + ".err")), c.err);
+        EXPECT_EQ(ReadText(dir / (run + ".pixels")),
+                  "0,0 FFFFFF 2,2 FF0000 399,299 FF0000 400,299 00FF00 399,300 0000FF 400,300 FFFF00 799,599 FFFFFF ");
+    }
+}
+
+// The shared images' memory is marked for removal as soon as the server has
+// attached it: it goes with the probe however that ends, closed or killed,
+// and a resize leaves only the new images.
+TEST(WindowXvfb, TheSharedImagesLeaveNoSharedMemoryBehind) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run or xdotool missing";
+    if (shell_test::Run("test -r /proc/sysvipc/shm") != 0) GTEST_SKIP() << "no /proc/sysvipc/shm";
+    TempDir dir;
+    const std::string script = R"sh(
+export STARVANE_PRESENT=xshm
+segments() { # PID: the modes of the segments it made, octal (1000: marked for removal)
+  awk -v pid=$1 'NR > 1 && $5 == pid { print $3 }' /proc/sysvipc/shm | sort | tr '
+' ' '
+}
+for end in close kill; do
+  probe $end || exit 3
+  settle 800x600
+  echo "running $(segments $pid)" >"$DIR/$end.segments"
+  xdotool windowsize "$win" 1000 700
+  settle 1000x700
+  sleep 0.5
+  echo "resized $(segments $pid)" >>"$DIR/$end.segments"
+  was=$pid
+  if [ $end = kill ]; then kill -KILL $pid; wait $pid; else finish $end; fi
+  for i in $(seq 1 50); do [ -z "$(segments $was)" ] && break; sleep 0.1; done
+  echo "ended $(segments $was)" >>"$DIR/$end.segments"
+done
+)sh";
+    ASSERT_EQ(RunUnderXvfb(dir, script), 0) << ReadText(dir / "xvfb.log");
+    EXPECT_EQ(ReadText(dir / "close.status"), "0\n") << ReadText(dir / "close.err");
+    for (const std::string end : {"close", "kill"}) {
+        SCOPED_TRACE(end);
+        EXPECT_EQ(ReadText(dir / (end + ".segments")), "running 1600 1600 \nresized 1600 1600 \nended \n")
+            << ReadText(dir / (end + ".err"));
     }
 }
 
@@ -521,7 +613,7 @@ rate uncapped-again --no-cap
     }
 }
 
-// The X server killed under a running game, on both present paths: the game
+// The X server killed under a running game, on every present path: the game
 // ends within a few seconds, says why, exits with status 1 and has saved the
 // settings. Its own server, as xvfb-run's cannot be killed from inside.
 TEST(WindowXvfb, TheGameEndsAndSavesWhenItsXServerDies) {
@@ -548,7 +640,8 @@ lose() { # NAME: starts a server and the game, kills the server
   wait $pid
   echo $? >"$DIR/$1.status"
 }
-lose surface
+STARVANE_PRESENT=xshm lose xshm
+STARVANE_PRESENT=surface lose surface
 STARVANE_PRESENT=renderer lose renderer
 )sh";
     WriteText(dir / "run.sh", script);
@@ -556,10 +649,11 @@ STARVANE_PRESENT=renderer lose renderer
                                 " ASAN_OPTIONS=detect_leaks=0 sh " + Quote(dir / "run.sh") + " >" +
                                 Quote(dir / "run.log") + " 2>&1";
     ASSERT_EQ(shell_test::Run(command), 0) << ReadText(dir / "run.log");
-    for (const std::string run : {"surface", "renderer"}) {
+    for (const std::string run : {"xshm", "surface", "renderer"}) {
         SCOPED_TRACE(run);
         const std::string err = ReadText(dir / (run + ".err"));
         EXPECT_EQ(ReadText(dir / (run + ".status")), "1\n") << "still running 5 s after its server died?\n" << err;
+        EXPECT_EQ(err.find("presenting through"), std::string::npos) << err;
         EXPECT_NE(err.find("starvane: error: the connection to the display was lost\n"), std::string::npos) << err;
         platform::Settings s;
         ASSERT_TRUE(platform::LoadSettings(dir / ("config-" + run + "/Starvane!/settings.ini"), s, nullptr)) << err;
