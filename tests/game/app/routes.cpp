@@ -58,15 +58,15 @@ const std::vector<Waypoint> &Level2RightHalf() {
 }
 
 // Through the band to gate 1, up through the arsenal to gate 2, into the hall
-// round the boss, along the exit wing's corridor to gate 3 and down its
-// shaft to the exit pad.
+// past the boss towards its west door, along the exit wing's short corridor
+// to gate 3 and up its shaft to the exit pad.
 const std::vector<Waypoint> &Level3() {
     static const std::vector<Waypoint> route = {
-        {{250, 2800}},  {{700, 2710}},  {{1000, 2750}}, {{1300, 2800}}, {{1900, 2750}},
-        {{2000, 2480}, kLevel3Gate1},   {{2000, 2380}}, {{2000, 2200}}, {{1650, 2080}},
+        {{250, 2800}},  {{700, 2710}},  {{1000, 2750}}, {{1300, 2700}}, {{1600, 2600}},
+        {{1600, 2480}, kLevel3Gate1},   {{1600, 2380}}, {{1650, 2080}},
         {{1650, 1950}}, {{1650, 1780}}, {{950, 1780}},  {{950, 1550}},  {{950, 1380}},
-        {{2200, 1380}}, {{2200, 1250}, kLevel3Gate2},   {{2200, 1100}}, {{1600, 800}},
-        {{900, 625}},   {{225, 625}, kLevel3Gate3},     {{200, 340}},
+        {{2200, 1380}}, {{2200, 1250}, kLevel3Gate2},   {{2200, 1100}}, {{1250, 750}},
+        {{900, 625}},   {{375, 625}, kLevel3Gate3},     {{350, 340}},
     };
     return route;
 }
