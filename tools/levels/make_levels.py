@@ -348,8 +348,6 @@ WW............WW
 WW....XXXX....WW
 WW...XXXXXX...WW
 WW............WW
-WW............WW
-WW............WW
 WWW...    ...WWW
 """
 
@@ -362,8 +360,8 @@ def bunker_room(L, r0):
     L.enemy("enemy_drone", 12, r0 + 2, facing(270))
     L.enemy("enemy_drone", 12, r0 + 4, facing(90))
     for c in (6, 7, 8, 9):
-        L.patch("hazard", c, r0); L.patch("hazard", c, r0 + 10)
-    L.patch("vent", 3, r0 + 2); L.patch("vent", 12, r0 + 8)
+        L.patch("hazard", c, r0); L.patch("hazard", c, r0 + 8)
+    L.patch("vent", 3, r0 + 2); L.patch("vent", 12, r0 + 7)
     L.patch("grate", 2, r0 + 5); L.patch("grate", 13, r0 + 5)
     L.patch("lamp", 2, r0 + 1); L.patch("lamp", 13, r0 + 1); L.patch("antenna", 13, r0 + 7)
 
@@ -402,8 +400,6 @@ GALLERY_ROWS = """
 ###          ###
 ###         ####
 ###          ###
-###          ###
-###          ###
 #            ###
 #            ###
 ######       ###
@@ -417,8 +413,8 @@ GALLERY_ROWS = """
 def gallery(L, r0):
     # The turret sits in an alcove above a long ledge: it has a clear shot
     # only at a ship nearly level with it, well inside the screen.
-    L.rec("enemy_turret", 100, C * (r0 + 7), facing(315))
-    L.patch("crater", 6, r0 + 4); L.patch("crater", 9, r0 + 9)
+    L.rec("enemy_turret", 100, C * (r0 + 5), facing(315))
+    L.patch("crater", 6, r0 + 2); L.patch("crater", 9, r0 + 7)
 
 
 HALL_ROWS = """

@@ -24,10 +24,10 @@ const std::vector<Waypoint> &Level1() {
 // and round the bunker to the exit.
 const std::vector<Waypoint> &Level2() {
     static const std::vector<Waypoint> route = {
-        {{400, 3550}},  {{380, 3350}},  {{380, 3150}},  {{200, 3050}},  {{200, 2900}},
-        {{400, 2800}},  {{600, 2600}, kLevel2RightHalf}, {{200, 2600}}, {{400, 2500}},
-        {{400, 2300}},  {{600, 2230}},  {{600, 2050}},  {{400, 1900}},  {{400, 1500}},
-        {{450, 1350}},  {{450, 1200}},  {{300, 1050}},  {{300, 900}},   {{400, 820}},
+        {{400, 3350}},  {{380, 3150}},  {{380, 2950}},  {{200, 2850}},  {{200, 2700}},
+        {{400, 2600}},  {{600, 2400}, kLevel2RightHalf}, {{200, 2400}}, {{400, 2300}},
+        {{400, 2100}},  {{600, 2030}},  {{600, 1850}},  {{400, 1700}},  {{400, 1400}},
+        {{450, 1250}},  {{450, 1100}},  {{300, 950}},  {{300, 800}},   {{400, 720}},
         {{175, 650}},   {{175, 450}},   {{400, 330}},   {{400, 100}},
     };
     return route;
@@ -47,13 +47,13 @@ std::vector<Waypoint> Level2Through(const std::vector<Waypoint> &cages) {
 
 const std::vector<Waypoint> &Level2LeftHalf() {
     static const std::vector<Waypoint> route =
-        Level2Through({{{175, 2900}}, {{175, 2650}, kLevel2LeftHalf}, {{175, 2300}}});
+        Level2Through({{{175, 2700}}, {{175, 2450}, kLevel2LeftHalf}, {{175, 2100}}});
     return route;
 }
 
 const std::vector<Waypoint> &Level2RightHalf() {
     static const std::vector<Waypoint> route =
-        Level2Through({{{600, 2900}}, {{600, 2650}, kLevel2RightHalf}, {{650, 2300}}});
+        Level2Through({{{600, 2700}}, {{600, 2450}, kLevel2RightHalf}, {{650, 2100}}});
     return route;
 }
 
