@@ -348,8 +348,6 @@ WW............WW
 WW....XXXX....WW
 WW...XXXXXX...WW
 WW............WW
-WW............WW
-WW............WW
 WWW...    ...WWW
 """
 
@@ -362,8 +360,8 @@ def bunker_room(L, r0):
     L.enemy("enemy_drone", 12, r0 + 2, facing(270))
     L.enemy("enemy_drone", 12, r0 + 4, facing(90))
     for c in (6, 7, 8, 9):
-        L.patch("hazard", c, r0); L.patch("hazard", c, r0 + 10)
-    L.patch("vent", 3, r0 + 2); L.patch("vent", 12, r0 + 8)
+        L.patch("hazard", c, r0); L.patch("hazard", c, r0 + 8)
+    L.patch("vent", 3, r0 + 2); L.patch("vent", 12, r0 + 7)
     L.patch("grate", 2, r0 + 5); L.patch("grate", 13, r0 + 5)
     L.patch("lamp", 2, r0 + 1); L.patch("lamp", 13, r0 + 1); L.patch("antenna", 13, r0 + 7)
 
@@ -402,8 +400,6 @@ GALLERY_ROWS = """
 ###          ###
 ###         ####
 ###          ###
-###          ###
-###          ###
 #            ###
 #            ###
 ######       ###
@@ -417,8 +413,8 @@ GALLERY_ROWS = """
 def gallery(L, r0):
     # The turret sits in an alcove above a long ledge: it has a clear shot
     # only at a ship nearly level with it, well inside the screen.
-    L.rec("enemy_turret", 100, C * (r0 + 7), facing(315))
-    L.patch("crater", 6, r0 + 4); L.patch("crater", 9, r0 + 9)
+    L.rec("enemy_turret", 100, C * (r0 + 5), facing(315))
+    L.patch("crater", 6, r0 + 2); L.patch("crater", 9, r0 + 7)
 
 
 HALL_ROWS = """
@@ -587,14 +583,15 @@ def level3():
     L.fill(46, 49, 47, 63, 1)
     L.fill(0, 62, 47, 63, 1)
 
-    # The exit wing, west of the hall: a corridor out of the middle of the
-    # hall's west wall past a turret's niche, gate 3's shaft up from its far
-    # end, three cells wide, and the exit room above. The niche's walls hide
-    # the turret from the hall and from the shaft.
-    L.fill(2, 11, 16, 13, 2)
-    L.fill(11, 14, 12, 15, 2)
-    L.fill(3, 9, 5, 10, 2)
-    L.fill(2, 3, 10, 8, 2)
+    # The exit wing, west of the hall: a short corridor out of the middle of
+    # the hall's west wall under a turret's niche, gate 3's shaft up from its
+    # far end, three cells wide, and the exit room above: the pad lies just
+    # past the last fight. The niche opens down, so its walls hide the
+    # turret from the hall, the shaft and the room.
+    L.fill(6, 11, 16, 13, 2)
+    L.fill(11, 9, 12, 10, 2)
+    L.fill(6, 9, 8, 10, 2)
+    L.fill(3, 3, 9, 8, 2)
     # The hall, twenty cells tall: room to circle the boss at a distance. Its
     # door south is three cells wide and gate 2's stub keeps it narrower
     # than the boss.
@@ -607,7 +604,7 @@ def level3():
     # Door down into the arsenal, the arsenal, gate 1's passage.
     L.fill(31, 38, 34, 39, 2)
     L.fill(29, 40, 46, 46, 2)
-    L.fill(38, 47, 41, 48, 2)
+    L.fill(30, 47, 33, 48, 2)
     # Turret niches, two cells wide and deep: the walls beside a turret keep
     # it out of sight of anything it could not see on screen.
     niches = [(27, 30), (33, 30)]
@@ -665,29 +662,29 @@ def level3():
     # Gates and their triggers. Each waits on every ship of its kind in the
     # fortress: with the gates open any of them could follow the ship
     # anywhere, and one that left a smaller zone alive would open its gate.
-    gate(L, 37, 47, 4, "gate1")
+    gate(L, 29, 47, 4, "gate1")
     L.rec("trigger", 0, 0, "2400 3200 gate1 enemy_hunter<1")
     gate(L, 41, 23, 3, "gate2", anchor=42)
     L.rec("trigger", 0, 0, "2400 3200 gate2 enemy_drone<1")
-    gate(L, 2, 9, 3, "gate3")
+    gate(L, 5, 9, 3, "gate3")
     L.rec("trigger", 0, 0, "2400 3200 gate3 enemy_boss<1")
-    for c in (38, 39, 40, 41):
+    for c in (30, 31, 32, 33):
         L.patch("hazard", c, 46)
     for c in (42, 43, 44):
         L.patch("hazard", c, 22); L.patch("hazard", c, 25)
-    for c in (3, 4, 5):
+    for c in (6, 7, 8):
         L.patch("hazard", c, 11)
     # A lamp each side of every door, where the ship comes up to it: the
     # lamps of the posts of the ships that hold the gates (hold_post). Gate 1
     # has an apron in the band with its lamps, a pad like the hunters'.
-    for c, r in [(37, 46), (42, 46), (41, 25), (45, 25), (2, 11), (6, 11), (37, 49), (42, 49)]:
+    for c, r in [(29, 46), (34, 46), (41, 25), (45, 25), (5, 11), (9, 11), (29, 49), (34, 49)]:
         L.patch("lamp", c, r)
-    L.fill(37, 49, 42, 49, 2)
+    L.fill(29, 49, 34, 49, 2)
 
     # Exit room.
-    L.patch("pad", 3, 6)
-    L.patch("lamp", 2, 3); L.patch("lamp", 10, 8); L.patch("antenna", 10, 3)
-    L.rec("exit", 150, 300, "100 100")
+    L.patch("pad", 6, 6)
+    L.patch("lamp", 3, 3); L.patch("lamp", 9, 8); L.patch("antenna", 9, 3)
+    L.rec("exit", 300, 300, "100 100")
     # Hall details.
     for c, r in [(18, 4), (45, 4), (18, 21), (45, 21)]:
         L.patch("vent", c, r)
@@ -697,7 +694,7 @@ def level3():
         L.patch("pipeh", c, 3, "patch3")
 
     # Lights: the band, the arsenal, the galleries, the hall, the exit room.
-    for u, v in [(0, 7), (0, 6), (1, 7), (2, 6), (3, 6), (3, 7), (4, 7), (5, 7)]:
+    for u, v in [(0, 7), (0, 6), (1, 7), (2, 6), (3, 6), (3, 7), (4, 7), (4, 6)]:
         chunk_light(L, u, v, 60)
     for u, v in [(3, 5), (4, 5), (5, 5), (2, 4), (3, 4), (4, 4), (2, 3), (3, 3), (4, 3), (5, 3)]:
         chunk_light(L, u, v, 45)
@@ -707,16 +704,23 @@ def level3():
     for u, v in [(2, 0), (3, 0), (4, 0), (5, 0), (0, 0), (1, 0), (0, 1), (1, 1)]:
         chunk_light(L, u, v, 45)
 
-    # Band: three hunters among asteroids and mines.
-    for c, r, a in [(18, 56, 180), (28, 53, 180), (40, 59, 135)]:
+    # Band: three hunters among asteroids and mines. The first is in sight of
+    # the start and faces it; the second waits tucked between the big island
+    # and the fortress wall, turned to the wall: in sight over the rock all
+    # the way along the island before a shot can reach it round the rock;
+    # the last, on the way to gate 1 and facing the gate, is fought where
+    # the gate is near.
+    for c, r, a in [(14, 52, 0), (32, 53, 90)]:
         L.enemy("enemy_hunter", c, r, a)
         hold_post(L, c, r, pad=True)
+    L.rec("enemy_hunter", 1290, 2495, "90")
+    hold_post(L, 26, 49)
     for c, r, sh in [(10, 52, 5), (15, 60, 2), (21, 60, 3), (29, 52, 5), (32, 60, 4),
                      (38, 53, 5), (43, 52, 6), (16, 51, 7)]:
         L.ast(c, r, sh)
     L.rec("enemy_mine", px(25), px(58))
     # Arsenal: a spy among stored mines, at the door the ship comes in by.
-    L.enemy("enemy_spy", 40, 45, 90)
+    L.enemy("enemy_spy", 35, 45, 90)
     for c, r in [(33, 41), (37, 44)]:
         L.rec("enemy_mine", px(c), px(r))
     # Galleries: the garrison of drones; the upper one under two turrets
@@ -735,7 +739,7 @@ def level3():
     L.rec("enemy_mine", px(39), px(21))
     # The exit wing: a turret over the corridor, the last fight on the way
     # to the pad.
-    L.rec("enemy_turret", C * 11 + 50, C * 14 + 50, "90")
+    L.rec("enemy_turret", C * 11 + 50, C * 9 + 50, "270")
     return L
 
 

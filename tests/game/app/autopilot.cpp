@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -467,11 +468,14 @@ void MissionRecorder::Observe(int frame, double frameSeconds) {
             ++r_.enemyFrames;
             emptyRun_ = 0;
         } else {
-            if (emptyRun_ == 0) emptyFromY_ = World.Bodies[World.PlayerBody].Y;
+            if (emptyRun_ == 0) {
+                emptyFromX_ = World.Bodies[World.PlayerBody].X;
+                emptyFromY_ = World.Bodies[World.PlayerBody].Y;
+            }
             longestEmpty_ = std::max(longestEmpty_, ++emptyRun_);
             if (double(emptyRun_) * frameSeconds >= 2) {
                 if (double(emptyRun_ - 1) * frameSeconds < 2)
-                    r_.emptyStretches.push_back({double(r_.frames - emptyRun_) * frameSeconds, 0, emptyFromY_});
+                    r_.emptyStretches.push_back({double(r_.frames - emptyRun_) * frameSeconds, 0, emptyFromX_, emptyFromY_});
                 r_.emptyStretches.back().seconds = double(emptyRun_) * frameSeconds;
             }
         }
@@ -617,15 +621,15 @@ bool SaveScreen(const std::string &name) {
 
 void PrintRecord(const std::string &title, const MissionRecord &r, bool details) {
     std::printf("%s: %d frames (%.2f s of play), %d credits earned, %d in hand, hull %.1f of %.0f left; "
-                "an enemy on screen %.0f%% of the time, the longest stretch without one %.1f s\n",
+                "an enemy on screen %.1f%% of the time, the longest stretch without one %.1f s\n",
                 title.c_str(), r.frames, r.seconds, r.credits, int(r.moneyAtEnd), double(r.hull), double(r.maxHull),
                 100 * r.enemyShare, r.longestEmptySeconds);
-    if (!details) return;
+    if (!details && !std::getenv("STARVANE_FLIGHT_DETAILS")) return;
     for (const auto &l : r.losses)
         std::printf("  %.1f s: %s at (%.0f, %.0f) gone\n", l.at, l.className.c_str(), double(l.x), double(l.y));
     for (const auto &e : r.emptyStretches)
-        std::printf("  nothing on screen from %.1f s for %.1f s, the ship at y %.0f\n", e.start, e.seconds,
-                    double(e.shipY));
+        std::printf("  nothing on screen from %.1f s for %.1f s, the ship at (%.0f, %.0f)\n", e.start, e.seconds,
+                    double(e.shipX), double(e.shipY));
     for (const auto &c : r.contacts)
         std::printf("  %s at (%.0f, %.0f): seen %.1f s, first shot near %.1f s\n", c.className.c_str(), double(c.x),
                     double(c.y), c.seen, c.shotNear);

@@ -190,7 +190,7 @@ struct MissionRecord {
     double longestEmptySeconds = 0;    // the longest stretch without one
     struct Stretch {
         double start = 0, seconds = 0;  // from the start of play
-        float shipY = 0;                // the ship's world y as it began
+        float shipX = 0, shipY = 0;     // the ship's world position as it began
     };
     std::vector<Stretch> emptyStretches;  // without an enemy on screen, 2 s or longer
     int credits = 0;                   // LevelCredits at the end
@@ -229,7 +229,7 @@ private:
 
     MissionRecord r_;
     int emptyRun_ = 0, longestEmpty_ = 0;
-    float emptyFromY_ = 0;
+    float emptyFromX_ = 0, emptyFromY_ = 0;
     std::vector<starvane::Body> enemies_;  // by body index: the enemy seen there last frame (an empty class: none)
     std::vector<int> contactOf_;           // by body index: its entry in contacts, -1 for none
 };
@@ -271,8 +271,9 @@ private:
 };
 
 // The flight's figures on one line, "TITLE: ..."; with details (after a
-// failure, say) also the enemies lost, the empty stretches and when each enemy
-// was first seen and first shot near the ship.
+// failure, say, or whenever STARVANE_FLIGHT_DETAILS is set) also the enemies
+// lost, the empty stretches and when each enemy was first seen and first shot
+// near the ship.
 void PrintRecord(const std::string &title, const MissionRecord &r, bool details);
 
 // With STARVANE_SHOT_DIR=<folder>, writes the screen as it stands to

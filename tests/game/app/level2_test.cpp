@@ -30,7 +30,6 @@ struct Flight {
     autopilot::Loadout loadout;
     float bulletSpeed;
     int minCredits, maxCredits;
-    bool paced;  // the reference flight: held to the level's pacing
 };
 
 std::string ShotName(const char *flight, const char *moment) { return std::string("level2-") + flight + "-" + moment; }
@@ -44,11 +43,11 @@ void Fly(const Flight &f) {
     plan.pilot.route = routes::Level2();
     plan.pilot.bulletSpeed = f.bulletSpeed;
     plan.pilot.avoidMines = true;
-    plan.frameBudget = 6000;  // the run is about 75 s at 50 frames a second
+    plan.frameBudget = 6000;  // the run is about 70 s at 50 frames a second
     // By the ship's height in the level, once the map is drawn.
     const std::vector<std::pair<float, const char *>> moments = {
-        {3650, "1-start"}, {3150, "2-canyon"}, {2650, "3-cages"}, {2250, "4-gate"},
-        {1730, "5-gallery"}, {1250, "6-spies"}, {650, "7-bunker"}};
+        {3450, "1-start"}, {2950, "2-canyon"}, {2450, "3-cages"}, {2050, "4-gate"},
+        {1530, "5-gallery"}, {1150, "6-spies"}, {650, "7-bunker"}};
     size_t moment = 0;
     plan.onPlay = [&](int, const autopilot::Pilot &, const autopilot::MissionRecord &r) {
         if (r.frames > 30 && moment < moments.size() && World.Bodies[World.PlayerBody].Y < moments[moment].first)
@@ -73,11 +72,9 @@ void Fly(const Flight &f) {
         EXPECT_EQ(Level, 3);
     }
     // Whatever the weapon: rockets kill sooner and farther off, and still
-    // never fly long with nothing to do.
+    // find something to do half the time and never fly long without.
     if (r.completed) {
         EXPECT_LE(r.longestEmptySeconds, 8) << "a long stretch with nothing on screen";
-    }
-    if (f.paced && r.completed) {
         EXPECT_LE(r.seconds, 100) << "the run drags";
         EXPECT_GE(r.enemyShare, 0.5) << "nothing to do half the time";
     }
@@ -87,13 +84,13 @@ void Fly(const Flight &f) {
 // Starting equipment and the standard shield: 200 of level 1's credits spent.
 // The reference: after levels 1 and 2 the player holds 2,000-2,500 credits.
 TEST(Level2, TheMachineGunWithAShieldFliesThroughToTheExit) {
-    Fly({"machine-gun", {0, 0, 1, 0, 0}, 1200, 1000, 1500, true});
+    Fly({"machine-gun", {0, 0, 1, 0, 0}, 1200, 1000, 1500});
 }
 
 // Rockets and the standard shield, which level 1's credits also buy: they kill
 // faster, miss the mines' reward and may earn somewhat more.
 TEST(Level2, RocketsWithAShieldFlyThroughToTheExit) {
-    Fly({"rockets", {0, 2, 1, 0, 0}, 600, 1000, 1800, false});
+    Fly({"rockets", {0, 2, 1, 0, 0}, 600, 1000, 1800});
 }
 
 }  // namespace

@@ -343,7 +343,6 @@ struct Flight {
     int moneyLeft;               // after the shop, each fitted item traded in
     float bulletSpeed;
     int minCredits, maxCredits;
-    bool paced;  // the reference flight: held to the level's pacing
     int framesPerSecond = 50;
 };
 
@@ -407,14 +406,14 @@ void Fly(const Flight &f) {
         EXPECT_LE(r.credits, f.maxCredits);
         EXPECT_EQ(r.moneyAtEnd, r.moneyAtStart + r.credits);
         EXPECT_EQ(CurrentState, GameState::EndOfDemo) << "the last level ends the demo";
+        // Whatever the weapon and the frame rate: rockets kill sooner and
+        // farther off, and still find something to do half the time.
         EXPECT_LE(r.longestEmptySeconds, 8) << "a long stretch with nothing on screen";
+        EXPECT_GE(r.enemyShare, 0.5) << "nothing to do half the time";
+        EXPECT_LE(r.seconds, 130) << "the run drags";
         // The boss fight is the hardest of the campaign, not a wall: won
         // with hull to spare.
         EXPECT_GE(r.hull, r.maxHull / 3) << "won with the hull nearly gone";
-    }
-    if (f.paced && r.completed) {
-        EXPECT_LE(r.seconds, 130) << "the run drags";
-        EXPECT_GE(r.enemyShare, 0.5) << "nothing to do half the time";
     }
     autopilot::PrintRecord(std::string("level 3, ") + f.name + ", " + std::to_string(f.framesPerSecond) + " fps", r,
                            testing::Test::HasFailure());
@@ -422,17 +421,17 @@ void Fly(const Flight &f) {
 
 // The reference: the machine gun kept, the standard shield fitted before
 // level 2, and the impulse engine with the fusion reactor that feeds it
-// bought now. Held to the level's pacing.
+// bought now.
 Flight MachineGun(int framesPerSecond) {
     return {"machine-gun", Progress(kMoneyShieldBought, 0), {0, 0, 1, 1, 1}, kMoneyShieldBought + 150 - 600 + 100 - 500,
-            1200, 1400, 2400, framesPerSecond == 50, framesPerSecond};
+            1200, 1400, 2400, framesPerSecond};
 }
 
 // Rockets bought before level 2, the plasma shield now: they kill faster,
 // from farther, and leave the mines' reward.
 Flight Rockets(int framesPerSecond) {
     return {"rockets", Progress(kMoneyRocketsBought, 2), {0, 2, 2, 0, 0}, kMoneyRocketsBought + 200 - 500, 600, 1200,
-            2200, false, framesPerSecond};
+            2200, framesPerSecond};
 }
 
 TEST(Level3, TheMachineGunWithAnImpulseEngineAndAReactorWins) { Fly(MachineGun(50)); }

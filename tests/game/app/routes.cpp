@@ -24,10 +24,10 @@ const std::vector<Waypoint> &Level1() {
 // and round the bunker to the exit.
 const std::vector<Waypoint> &Level2() {
     static const std::vector<Waypoint> route = {
-        {{400, 3550}},  {{380, 3350}},  {{380, 3150}},  {{200, 3050}},  {{200, 2900}},
-        {{400, 2800}},  {{600, 2600}, kLevel2RightHalf}, {{200, 2600}}, {{400, 2500}},
-        {{400, 2300}},  {{600, 2230}},  {{600, 2050}},  {{400, 1900}},  {{400, 1500}},
-        {{450, 1350}},  {{450, 1200}},  {{300, 1050}},  {{300, 900}},   {{400, 820}},
+        {{400, 3350}},  {{380, 3150}},  {{380, 2950}},  {{200, 2850}},  {{200, 2700}},
+        {{400, 2600}},  {{600, 2400}, kLevel2RightHalf}, {{200, 2400}}, {{400, 2300}},
+        {{400, 2100}},  {{600, 2030}},  {{600, 1850}},  {{400, 1700}},  {{400, 1400}},
+        {{450, 1250}},  {{450, 1100}},  {{300, 950}},  {{300, 800}},   {{400, 720}},
         {{175, 650}},   {{175, 450}},   {{400, 330}},   {{400, 100}},
     };
     return route;
@@ -47,26 +47,26 @@ std::vector<Waypoint> Level2Through(const std::vector<Waypoint> &cages) {
 
 const std::vector<Waypoint> &Level2LeftHalf() {
     static const std::vector<Waypoint> route =
-        Level2Through({{{175, 2900}}, {{175, 2650}, kLevel2LeftHalf}, {{175, 2300}}});
+        Level2Through({{{175, 2700}}, {{175, 2450}, kLevel2LeftHalf}, {{175, 2100}}});
     return route;
 }
 
 const std::vector<Waypoint> &Level2RightHalf() {
     static const std::vector<Waypoint> route =
-        Level2Through({{{600, 2900}}, {{600, 2650}, kLevel2RightHalf}, {{650, 2300}}});
+        Level2Through({{{600, 2700}}, {{600, 2450}, kLevel2RightHalf}, {{650, 2100}}});
     return route;
 }
 
 // Through the band to gate 1, up through the arsenal to gate 2, into the hall
-// round the boss, along the exit wing's corridor to gate 3 and down its
-// shaft to the exit pad.
+// past the boss towards its west door, along the exit wing's short corridor
+// to gate 3 and up its shaft to the exit pad.
 const std::vector<Waypoint> &Level3() {
     static const std::vector<Waypoint> route = {
-        {{250, 2800}},  {{700, 2710}},  {{1000, 2750}}, {{1300, 2800}}, {{1900, 2750}},
-        {{2000, 2480}, kLevel3Gate1},   {{2000, 2380}}, {{2000, 2200}}, {{1650, 2080}},
+        {{250, 2800}},  {{700, 2710}},  {{1000, 2750}}, {{1300, 2700}}, {{1600, 2600}},
+        {{1600, 2480}, kLevel3Gate1},   {{1600, 2380}}, {{1650, 2080}},
         {{1650, 1950}}, {{1650, 1780}}, {{950, 1780}},  {{950, 1550}},  {{950, 1380}},
-        {{2200, 1380}}, {{2200, 1250}, kLevel3Gate2},   {{2200, 1100}}, {{1600, 800}},
-        {{900, 625}},   {{225, 625}, kLevel3Gate3},     {{200, 340}},
+        {{2200, 1380}}, {{2200, 1250}, kLevel3Gate2},   {{2200, 1100}}, {{1250, 750}},
+        {{900, 625}},   {{375, 625}, kLevel3Gate3},     {{350, 340}},
     };
     return route;
 }
