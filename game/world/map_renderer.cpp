@@ -239,25 +239,38 @@ int SlotToReuse(const bool *keep, int32_t cameraX, int32_t cameraY) {
 // level is drawn before its camera has moved to the ship); build-ahead
 // builds them over the next frames.
 // Returns how many it built.
-int BuildShownNow(int32_t cameraX, int32_t cameraY) {
+int BuildShownNow(int32_t cameraX, int32_t cameraY, bool late = true) {
     int stale[kShown], n = 0;
     for (int i = 0; i < kShown; ++i)
         if (!Chunks[i].built && (!UseFastPaths || OnScreen(Chunks[i].x + cameraX, Chunks[i].y + cameraY)))
             stale[n++] = i;
-    ChunksBuiltLate += n;
+    if (late) ChunksBuiltLate += n;
     BuildChunks(stale, n);
     return n;
+}
+
+// Set by PrepareLevelStart. The first frame of a level, drawn from the camera
+// the last one left (HeldX, HeldY), builds nothing ahead of it: the slots
+// hold the squares of the camera on the ship. While Displaced, slots of the
+// set hold such squares in place of its own off-screen ones, which does for
+// drawing from that camera only.
+bool HoldBuildAhead = false, Displaced = false;
+int32_t HeldX = 0, HeldY = 0;
+
+bool SetFitsCamera(int32_t cameraX, int32_t cameraY) {
+    return !Displaced || (cameraX == HeldX && cameraY == HeldY);
 }
 
 // Moves the set to a new origin: every square already built, in the set or
 // among the spares, is moved into its place; only the rest are built, those
 // on the screen now. Returns how many were built.
-int PlaceChunks(int32_t originX, int32_t originY, int32_t cameraX, int32_t cameraY) {
+int PlaceChunks(int32_t originX, int32_t originY, int32_t cameraX, int32_t cameraY, bool late = true) {
     const bool keep = UseFastPaths && (ChunkOriginX != -1 || ChunkOriginY != -1);
     if (!keep)
         for (Chunk &c : Chunks) c.built = false;
     ChunkOriginX = originX;
     ChunkOriginY = originY;
+    Displaced = false;
     int from[kShown];
     bool taken[kChunks] = {};
     for (int i = 0; i < kShown; ++i) {
@@ -281,24 +294,19 @@ int PlaceChunks(int32_t originX, int32_t originY, int32_t cameraX, int32_t camer
         if (!taken[j]) std::swap(placed[k++], Chunks[j]);
     for (int i = 0; i < kShown; ++i) std::swap(Chunks[i], placed[i]);
     for (int j = kShown; j < kChunks; ++j) std::swap(Chunks[j], placed[j]);
-    return BuildShownNow(cameraX, cameraY);
+    return BuildShownNow(cameraX, cameraY, late);
 }
 
-// Builds, a few a frame, the squares of every set the camera can reach within
-// kBuildAhead pixels, so that crossing a border finds them ready.
-void BuildAhead(int32_t cameraX, int32_t cameraY) {
-    if (!UseFastPaths) return;
-    int32_t wantX[kChunks], wantY[kChunks];
+// The squares of every set the camera can reach within kBuildAhead pixels
+// that are neither built nor in the set: at most kSpareChunks. Marks in
+// `keep` the slots of those already built.
+int SquaresAhead(int32_t cameraX, int32_t cameraY, int32_t originX, int32_t originY, int32_t *wantX, int32_t *wantY,
+                 bool *keep) {
     int wanted = 0;
-    bool keep[kChunks] = {};
-    for (int i = 0; i < kShown; ++i) keep[i] = true;
-    int build[kChunks], n = 0;
-    for (int i = 0; i < kShown && n < PassThreads(); ++i)
-        if (!Chunks[i].built) build[n++] = i;
     for (const int32_t dx : {-kBuildAhead, 0, kBuildAhead}) {
         for (const int32_t dy : {-kBuildAhead, 0, kBuildAhead}) {
             const int32_t ox = ((cameraX + dx) / kSquare) * kSquare, oy = ((cameraY + dy) / kSquare) * kSquare;
-            if (ox == ChunkOriginX && oy == ChunkOriginY) continue;
+            if (ox == originX && oy == originY) continue;
             for (int i = 0; i < kShown; ++i) {
                 int32_t x, y;
                 SquareAt(i, ox, oy, x, y);
@@ -309,7 +317,11 @@ void BuildAhead(int32_t cameraX, int32_t cameraY) {
                 }
                 // a square of the set, to be built first anyway
                 bool shown = false;
-                for (int j = 0; j < kShown; ++j) shown |= Chunks[j].x == x && Chunks[j].y == y;
+                for (int j = 0; j < kShown; ++j) {
+                    int32_t sx, sy;
+                    SquareAt(j, originX, originY, sx, sy);
+                    shown |= sx == x && sy == y;
+                }
                 if (shown) continue;
                 bool listed = false;
                 for (int w = 0; w < wanted; ++w) listed |= wantX[w] == x && wantY[w] == y;
@@ -322,6 +334,20 @@ void BuildAhead(int32_t cameraX, int32_t cameraY) {
             }
         }
     }
+    return wanted;
+}
+
+// Builds, a few a frame, the squares of every set the camera can reach within
+// kBuildAhead pixels, so that crossing a border finds them ready.
+void BuildAhead(int32_t cameraX, int32_t cameraY) {
+    if (!UseFastPaths) return;
+    int32_t wantX[kChunks], wantY[kChunks];
+    bool keep[kChunks] = {};
+    for (int i = 0; i < kShown; ++i) keep[i] = true;
+    int build[kChunks], n = 0;
+    for (int i = 0; i < kShown && n < PassThreads(); ++i)
+        if (!Chunks[i].built) build[n++] = i;
+    const int wanted = SquaresAhead(cameraX, cameraY, ChunkOriginX, ChunkOriginY, wantX, wantY, keep);
     for (int w = 0; w < wanted && n < PassThreads(); ++w) {
         const int slot = SlotToReuse(keep, cameraX, cameraY);
         if (slot < 0) break;
@@ -332,6 +358,31 @@ void BuildAhead(int32_t cameraX, int32_t cameraY) {
         build[n++] = slot;
     }
     BuildChunks(build, n);
+}
+
+
+// Where UpdateCamera puts the camera after a frame of dt seconds, and the
+// look-ahead it leaves; writes nothing else.
+void CameraAfter(double dt, int16_t &x, int16_t &y, float &lookX, float &lookY) {
+    if (World.ScrollMode) {
+        // The scroll window is the screen.
+        x = static_cast<int16_t>(-World.ScrollX);
+        y = static_cast<int16_t>(-World.ScrollY);
+        return;
+    }
+    if (!ValidBodyIndex(World.PlayerBody)) return;
+    const Body &b = World.Bodies[World.PlayerBody];
+    float speed = std::sqrt(b.VX * b.VX + b.VY * b.VY);
+    if (speed == 0) speed = 0.1f;
+    const float tx = b.VX / speed * 50, ty = b.VY / speed * 50;
+    // A first-order lag with a time constant of one second, which a long
+    // frame takes all the way to the target and never past it.
+    const double lag = std::min(dt, 1.0);
+    lookX = static_cast<float>(lookX + (tx - lookX) / 1.0 * lag);
+    lookY = static_cast<float>(lookY + (ty - lookY) / 1.0 * lag);
+    const int32_t q = static_cast<int32_t>(RoundInt16(b.Radius)) / 2;
+    x = RoundInt16(400.0 - b.X - q - lookX);
+    y = RoundInt16(300.0 - b.Y - q - lookY);
 }
 
 }  // namespace
@@ -390,14 +441,77 @@ void LoadTileSet(const std::string &name, int kind) {
 void InvalidateChunks() {
     ChunkOriginX = ChunkOriginY = -1;
     for (Chunk &c : Chunks) c.built = false;
+    HoldBuildAhead = Displaced = false;
+}
+
+void PrepareLevelStart() {
+    if (!UseFastPaths) return;  // every frame builds its set anew
+    // The first frame: the camera as the last level left it.
+    const int32_t K = CameraX, L = CameraY;
+    PlaceChunks((K / kSquare) * kSquare, (L / kSquare) * kSquare, K, L, false);
+    bool keep[kChunks] = {};
+    for (int i = 0; i < kShown; ++i) keep[i] = Chunks[i].built;
+    // The second: the camera moved onto the ship, as one frame of the clock
+    // would move it (a guess: the first frame may move the ship a little,
+    // and what it misses is built then).
+    int16_t x = CameraX, y = CameraY;
+    float lookX = LookAheadX, lookY = LookAheadY;
+    CameraAfter(FrameSeconds(), x, y, lookX, lookY);
+    const int32_t ox = (x / kSquare) * kSquare, oy = (y / kSquare) * kSquare;
+    if (ox == ChunkOriginX && oy == ChunkOriginY)
+        for (int i = 0; i < kShown; ++i) keep[i] = true;  // the same set: its squares stay in their places
+    // Its squares on the screen first, then the rest of its set, then those
+    // ahead of it, while slots last.
+    int32_t wantX[kShown + kSpareChunks], wantY[kShown + kSpareChunks];
+    int wanted = 0;
+    for (const bool onScreen : {true, false})
+        for (int i = 0; i < kShown; ++i) {
+            int32_t sx, sy;
+            SquareAt(i, ox, oy, sx, sy);
+            if (OnScreen(sx + x, sy + y) != onScreen) continue;
+            wantX[wanted] = sx;
+            wantY[wanted] = sy;
+            ++wanted;
+        }
+    bool ignored[kChunks] = {};
+    wanted += SquaresAhead(x, y, ox, oy, wantX + wanted, wantY + wanted, ignored);
+    int build[kChunks], n = 0;
+    for (int w = 0; w < wanted; ++w) {
+        int slot = -1;
+        for (int j = 0; j < kChunks && slot < 0; ++j)
+            if (Chunks[j].x == wantX[w] && Chunks[j].y == wantY[w] && (Chunks[j].built || keep[j])) slot = j;
+        if (slot >= 0 && Chunks[slot].built) {
+            keep[slot] = true;
+            continue;
+        }
+        if (slot < 0) slot = SlotToReuse(keep, x, y);
+        if (slot < 0) break;
+        keep[slot] = true;
+        Chunks[slot].x = wantX[w];
+        Chunks[slot].y = wantY[w];
+        Chunks[slot].built = false;
+        build[n++] = slot;
+    }
+    BuildChunks(build, n);
+    for (int i = 0; i < kShown; ++i) {
+        int32_t sx, sy;
+        SquareAt(i, ChunkOriginX, ChunkOriginY, sx, sy);
+        Displaced |= Chunks[i].x != sx || Chunks[i].y != sy;
+    }
+    HoldBuildAhead = true;
+    HeldX = K;
+    HeldY = L;
 }
 
 void DrawLevel() {
     const int32_t K = CameraX, L = CameraY;
     const int32_t gx = (K / kSquare) * kSquare, gy = (L / kSquare) * kSquare;  // truncating
-    const int late = gx != ChunkOriginX || gy != ChunkOriginY ? PlaceChunks(gx, gy, K, L) : BuildShownNow(K, L);
+    const bool first = HoldBuildAhead && K == HeldX && L == HeldY;
+    HoldBuildAhead = false;
+    const int late = gx != ChunkOriginX || gy != ChunkOriginY || !SetFitsCamera(K, L) ? PlaceChunks(gx, gy, K, L)
+                                                                                     : BuildShownNow(K, L);
     // A frame that had to build is slow enough: what it did not need waits.
-    if (late == 0) BuildAhead(K, L);
+    if (late == 0 && !first) BuildAhead(K, L);
 
     // The parallax layer moves at a twentieth of the camera's speed.
     const int32_t parallaxX = RoundInt16(K / 20.0), parallaxY = RoundInt16(L / 20.0);
@@ -433,7 +547,8 @@ void DrawLevel() {
 
 void DrawUpperLayer() {
     // Should the camera have moved since DrawLevel, what came into view.
-    BuildShownNow(CameraX, CameraY);
+    if (SetFitsCamera(CameraX, CameraY)) BuildShownNow(CameraX, CameraY);
+    else PlaceChunks(ChunkOriginX, ChunkOriginY, CameraX, CameraY);
     DrawLayers(true, CameraX, CameraY);
 }
 
@@ -443,27 +558,6 @@ const Sprite &ShownChunk(int i, bool upper) {
     return upper ? Chunks[at].upper : Chunks[at].lower;
 }
 
-void UpdateCamera() {
-    if (World.ScrollMode) {
-        // The scroll window is the screen.
-        CameraX = static_cast<int16_t>(-World.ScrollX);
-        CameraY = static_cast<int16_t>(-World.ScrollY);
-        return;
-    }
-    if (!ValidBodyIndex(World.PlayerBody)) return;
-    const Body &b = World.Bodies[World.PlayerBody];
-    float speed = std::sqrt(b.VX * b.VX + b.VY * b.VY);
-    if (speed == 0) speed = 0.1f;
-    const float tx = b.VX / speed * 50, ty = b.VY / speed * 50;
-    const double dt = FrameSeconds();
-    // A first-order lag with a time constant of one second, which a long
-    // frame takes all the way to the target and never past it.
-    const double lag = std::min(dt, 1.0);
-    LookAheadX = static_cast<float>(LookAheadX + (tx - LookAheadX) / 1.0 * lag);
-    LookAheadY = static_cast<float>(LookAheadY + (ty - LookAheadY) / 1.0 * lag);
-    const int32_t q = static_cast<int32_t>(RoundInt16(b.Radius)) / 2;
-    CameraX = RoundInt16(400.0 - b.X - q - LookAheadX);
-    CameraY = RoundInt16(300.0 - b.Y - q - LookAheadY);
-}
+void UpdateCamera() { CameraAfter(FrameSeconds(), CameraX, CameraY, LookAheadX, LookAheadY); }
 
 }  // namespace starvane

@@ -30,6 +30,11 @@ void InitLevelGraphics();
 void LoadTileSet(const std::string &name, int kind);
 // Forces a full rebuild on the next DrawLevel.
 void InvalidateChunks();
+// Once the level is loaded and the ship placed: builds the squares the first
+// frames will show (the first drawn from the camera the last level left, the
+// next from the camera on the ship) so that the load, not those frames, pays
+// for them. Moves no camera.
+void PrepareLevelStart();
 // The skies and the lower map layer, under everything else.
 void DrawLevel();
 // The upper map layer, over the lit picture.
