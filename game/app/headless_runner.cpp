@@ -104,21 +104,22 @@ void PrintTimedemo() {
                 double(platform::PeakMemoryBytes()) / (1024.0 * 1024.0));
 }
 
-// Per frame: its time and the map chunks it built (of them, late: built for
-// the frame that showed them), to find what makes the slow ones.
+// Per frame: its time, the map chunks it built (of them, late: built for the
+// frame that showed them) and the sky layers it had to build, to find what
+// makes the slow ones.
 struct FrameWork {
-    int64_t chunks = 0, late = 0;
+    int64_t chunks = 0, late = 0, sky = 0;
 };
 
 bool WriteFrameTimes(const std::string &file, const std::vector<FrameWork> &work) {
     const std::vector<double> &t = headless::FrameSeconds();
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << "# frame ms chunks late\n";
+    out << "# frame ms chunks late sky\n";
     char line[96];
     for (size_t i = 0; i < t.size(); ++i) {
         const FrameWork w = i < work.size() ? work[i] : FrameWork();
-        std::snprintf(line, sizeof line, "%zu %.4f %lld %lld\n", i + 1, t[i] * 1000, static_cast<long long>(w.chunks),
-                      static_cast<long long>(w.late));
+        std::snprintf(line, sizeof line, "%zu %.4f %lld %lld %lld\n", i + 1, t[i] * 1000,
+                      static_cast<long long>(w.chunks), static_cast<long long>(w.late), static_cast<long long>(w.sky));
         out << line;
     }
     return static_cast<bool>(out.flush());
@@ -151,7 +152,7 @@ const char *RunnerUsage() {
            "  --report FILE     write the game's state as JSON at the end\n"
            "  --timedemo        print frame times and peak memory\n"
            "  --frame-times FILE  with --timedemo: each frame's time in ms and the map\n"
-           "                    chunks it built, one frame a line\n"
+           "                    chunks and sky layers it built, one frame a line\n"
            "  --threads N       threads a full-screen pass is split between (1-64)\n"
            "  --reference       draw everything, no shortcut\n"
            "  --data DIR        the game folder (the program's own by default)\n"
@@ -361,11 +362,11 @@ int RunHeadless(const RunnerOptions &options) {
     // The hook runs after each frame is drawn, so a frame's work is the
     // difference from the hook before.
     std::vector<FrameWork> work;
-    FrameWork before{ChunkRebuilds, ChunksBuiltLate};
+    FrameWork before{ChunkRebuilds, ChunksBuiltLate, SkyRebuilds};
     headless::SetFrameHook([&options, &work, &before](int frame) {
         if (options.timedemo) {
-            work.push_back({ChunkRebuilds - before.chunks, ChunksBuiltLate - before.late});
-            before = {ChunkRebuilds, ChunksBuiltLate};
+            work.push_back({ChunkRebuilds - before.chunks, ChunksBuiltLate - before.late, SkyRebuilds - before.sky});
+            before = {ChunkRebuilds, ChunksBuiltLate, SkyRebuilds};
         }
         TakeShots(options, frame);
         if (options.onFrame) options.onFrame(frame);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,7 @@ Sprite OpaqueBlack;
 int16_t Sky = -1, SkyParallax = -1;
 int32_t ChunkOriginX = -1, ChunkOriginY = -1;
 float LookAheadX = 0, LookAheadY = 0;
-int64_t ChunkRebuilds = 0, ChunksBuiltLate = 0;
+int64_t ChunkRebuilds = 0, ChunksBuiltLate = 0, SkyRebuilds = 0;
 
 namespace {
 
@@ -113,8 +114,17 @@ void DrawLayers(bool upper, int32_t cameraX, int32_t cameraY) {
 
 // The sky with the parallax layer over it, as it stands for the current
 // parallax offset: it changes only every twentieth pixel of camera travel.
-Sprite SkyLayer;
+// NextSky is the layer for the offset the camera is heading for, built a few
+// rows a frame (NextSkyRows of them so far), so that reaching it costs no
+// frame a whole layer; once swapped it keeps the last one, for a move back.
+Sprite SkyLayer, NextSky;
 int32_t SkyLayerX = INT32_MIN, SkyLayerY = INT32_MIN;
+int32_t NextSkyX = INT32_MIN, NextSkyY = INT32_MIN, NextSkyRows = 0;
+// The camera of the frame before, to tell which way it moves.
+int32_t LastCameraX = 0, LastCameraY = 0;
+bool LastCameraKnown = false;
+// How many frames ahead the next offset is looked for.
+constexpr int32_t kSkyLookFrames = 64;
 
 // Rows [top, bottom) of TileDraw(tile, 0, 0, width, height, sx, sy, AlphaBlend),
 // without touching the layer's lock rectangle, so that threads can share it.
@@ -130,6 +140,69 @@ void TileRows(Sprite &layer, const Sprite &tile, int32_t sx, int32_t sy, int32_t
         for (int64_t x = offX; x < layer.Width(); x += tw)
             layer.DrawPart(tile, static_cast<int32_t>(x), static_cast<int32_t>(y), 0, from, tw, to,
                            BlendMode::AlphaBlend);
+    }
+}
+
+// The parallax layer moves at a twentieth of the camera's speed.
+int32_t ParallaxX(int32_t cameraX) { return RoundInt16(cameraX / 20.0); }
+int32_t ParallaxY(int32_t cameraY) { return RoundInt16(cameraY / 20.0); }
+
+// Only a sky that covers the screen paints every pixel, so that the picture
+// no longer depends on the frame before; then it is drawn from a layer.
+bool SkyCoversScreen() {
+    const Sprite &sky = ImageAt(Sky);
+    return UseFastPaths && sky.Width() >= kScreenW && sky.Height() >= kScreenH;
+}
+
+void SkyRows(Sprite &layer, int32_t parallaxX, int32_t parallaxY, int32_t top, int32_t bottom) {
+    layer.DrawPart(ImageAt(Sky), 0, 0, 0, top, kScreenW, bottom, BlendMode::Paint);
+    TileRows(layer, ImageAt(SkyParallax), parallaxX, parallaxY, top, bottom);
+}
+
+// Makes SkyLayer the layer of this offset: NextSky's if it is that one
+// (finishing its rows), else built whole.
+void MakeSkyLayer(int32_t parallaxX, int32_t parallaxY) {
+    if (parallaxX == SkyLayerX && parallaxY == SkyLayerY) return;
+    if (parallaxX == NextSkyX && parallaxY == NextSkyY) {
+        if (NextSkyRows < kScreenH) {
+            ForScreenRows([&](int32_t top, int32_t bottom) {
+                top = std::max(top, NextSkyRows);
+                if (top < bottom) SkyRows(NextSky, parallaxX, parallaxY, top, bottom);
+            });
+            ++SkyRebuilds;
+        }
+        std::swap(SkyLayer, NextSky);
+        std::swap(SkyLayerX, NextSkyX);
+        std::swap(SkyLayerY, NextSkyY);
+        NextSkyRows = kScreenH;
+        return;
+    }
+    ForScreenRows([&](int32_t top, int32_t bottom) { SkyRows(SkyLayer, parallaxX, parallaxY, top, bottom); });
+    SkyLayerX = parallaxX;
+    SkyLayerY = parallaxY;
+    ++SkyRebuilds;
+}
+
+// Builds a share of the layer of the next offset the camera reaches going on
+// as it went the last frame, so that it is done when the camera gets there.
+void BuildSkyAhead(int32_t cameraX, int32_t cameraY, int32_t dx, int32_t dy) {
+    // Standing still, or a jump, which tells nothing of the next frames.
+    if ((dx == 0 && dy == 0) || std::abs(dx) > kSquare / 4 || std::abs(dy) > kSquare / 4) return;
+    const int32_t px = ParallaxX(cameraX), py = ParallaxY(cameraY);
+    for (int32_t t = 1; t <= kSkyLookFrames; ++t) {
+        const int32_t nx = ParallaxX(cameraX + dx * t), ny = ParallaxY(cameraY + dy * t);
+        if (nx == px && ny == py) continue;
+        if (nx != NextSkyX || ny != NextSkyY) {
+            NextSkyX = nx;
+            NextSkyY = ny;
+            NextSkyRows = 0;
+        }
+        const int32_t left = kScreenH - NextSkyRows;
+        if (left == 0) return;
+        const int32_t rows = std::min(left, std::max(kSkyStripRows, (left + t - 1) / t));
+        SkyRows(NextSky, nx, ny, NextSkyRows, NextSkyRows + rows);
+        NextSkyRows += rows;
+        return;
     }
 }
 
@@ -397,7 +470,10 @@ void InitLevelGraphics() {
         c.built = false;
     }
     SkyLayer.Init(kScreenW, kScreenH, BlendMode::Default);
-    SkyLayerX = SkyLayerY = INT32_MIN;
+    NextSky.Init(kScreenW, kScreenH, BlendMode::Default);
+    SkyLayerX = SkyLayerY = NextSkyX = NextSkyY = INT32_MIN;
+    NextSkyRows = 0;
+    LastCameraKnown = false;
     InvalidateChunks();
     Sky = LoadImage("sky.png");
     SkyParallax = LoadImage("sky2.png");
@@ -501,6 +577,17 @@ void PrepareLevelStart() {
     HoldBuildAhead = true;
     HeldX = K;
     HeldY = L;
+    // The sky layers of both cameras.
+    if (SkyCoversScreen()) {
+        MakeSkyLayer(ParallaxX(K), ParallaxY(L));
+        const int32_t px = ParallaxX(x), py = ParallaxY(y);
+        if ((px != SkyLayerX || py != SkyLayerY) && (px != NextSkyX || py != NextSkyY || NextSkyRows < kScreenH)) {
+            ForScreenRows([&](int32_t top, int32_t bottom) { SkyRows(NextSky, px, py, top, bottom); });
+            NextSkyX = px;
+            NextSkyY = py;
+            NextSkyRows = kScreenH;
+        }
+    }
 }
 
 void DrawLevel() {
@@ -513,20 +600,13 @@ void DrawLevel() {
     // A frame that had to build is slow enough: what it did not need waits.
     if (late == 0 && !first) BuildAhead(K, L);
 
-    // The parallax layer moves at a twentieth of the camera's speed.
-    const int32_t parallaxX = RoundInt16(K / 20.0), parallaxY = RoundInt16(L / 20.0);
-    const Sprite &sky = ImageAt(Sky);
-    // Only a sky that covers the screen paints every pixel, so that the
-    // picture no longer depends on the frame before.
-    if (UseFastPaths && sky.Width() >= kScreenW && sky.Height() >= kScreenH) {
-        if (parallaxX != SkyLayerX || parallaxY != SkyLayerY) {
-            ForScreenRows([&](int32_t top, int32_t bottom) {
-                SkyLayer.DrawPart(sky, 0, 0, 0, top, kScreenW, bottom, BlendMode::Paint);
-                TileRows(SkyLayer, ImageAt(SkyParallax), parallaxX, parallaxY, top, bottom);
-            });
-            SkyLayerX = parallaxX;
-            SkyLayerY = parallaxY;
-        }
+    const int32_t parallaxX = ParallaxX(K), parallaxY = ParallaxY(L);
+    const int32_t dx = LastCameraKnown ? K - LastCameraX : 0, dy = LastCameraKnown ? L - LastCameraY : 0;
+    LastCameraX = K;
+    LastCameraY = L;
+    LastCameraKnown = true;
+    if (SkyCoversScreen()) {
+        MakeSkyLayer(parallaxX, parallaxY);
         // A few rows at a time, so that the chunks blend over sky rows still
         // in the core's cache instead of fetching the whole screen again.
         ForScreenRows([&](int32_t top, int32_t bottom) {
@@ -536,12 +616,11 @@ void DrawLevel() {
                 DrawLayerRowsOfSet(false, K, L, from, to);
             }
         });
+        if (!first) BuildSkyAhead(K, L, dx, dy);
         return;
-    } else {
-        BackBuffer.Draw(sky, 0, 0, BlendMode::Paint);
-        BackBuffer.TileDraw(ImageAt(SkyParallax), 0, 0, kScreenW, kScreenH, parallaxX, parallaxY,
-                            BlendMode::AlphaBlend);
     }
+    BackBuffer.Draw(ImageAt(Sky), 0, 0, BlendMode::Paint);
+    BackBuffer.TileDraw(ImageAt(SkyParallax), 0, 0, kScreenW, kScreenH, parallaxX, parallaxY, BlendMode::AlphaBlend);
     DrawLayers(false, K, L);
 }
 
