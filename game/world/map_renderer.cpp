@@ -51,17 +51,30 @@ constexpr int kSpareChunks = 7;
 constexpr int kChunks = kShown + kSpareChunks;
 // Camera travel, in pixels, within which the next set's squares are built.
 constexpr int32_t kBuildAhead = 100;
+// Squares built ahead are built this many rows at a time, a share a frame,
+// so that no frame pays for a whole square; a multiple of kBandRows.
+constexpr int32_t kStripRows = 80;
+constexpr int32_t kStrips = kSquare / kStripRows;
+static_assert(kStrips * kStripRows == kSquare && kStripRows % kBandRows == 0);
+// How many frames ahead the camera's next border is looked for.
+constexpr int32_t kLookFrames = 100;
 
 struct Chunk {
     Sprite lower, upper;
     LayerBands lowerBands, upperBands;
     int32_t x = 0, y = 0;  // the world position of the square's top-left corner
-    bool built = false;
+    int32_t rows = 0;      // rows built so far, from the top
+    bool built = false;    // all of them
 };
+
+void Forget(Chunk &c) {
+    c.built = false;
+    c.rows = 0;
+}
 Chunk Chunks[kChunks];
 
-void FindBands(const Sprite &layer, LayerBands &bands) {
-    for (int32_t b = 0; b < kBands; ++b) {
+void FindBands(const Sprite &layer, LayerBands &bands, int32_t top, int32_t bottom) {
+    for (int32_t b = top / kBandRows; b < bottom / kBandRows; ++b) {
         int32_t x0 = kSquare, x1 = 0;
         for (int32_t y = b * kBandRows; y < (b + 1) * kBandRows; ++y) {
             const uint32_t *row = layer.PixelAddress(0, y);
@@ -218,10 +231,14 @@ struct ChunkScratch {
 };
 std::vector<ChunkScratch> Scratch;
 
-void RebuildChunk(Chunk &chunk, ChunkScratch &scratch) {
+// Builds rows [top, bottom) of the chunk: every step below works pixel by
+// pixel, so rows built apart equal rows built together.
+void BuildChunkRows(Chunk &chunk, ChunkScratch &scratch, int32_t top, int32_t bottom) {
     Sprite &lower = chunk.lower;
     Sprite &upper = chunk.upper;
     Sprite &normals = scratch.normals;
+    Sprite *const layers[] = {&lower, &upper, &normals, &scratch.light, &scratch.lightWork};
+    for (Sprite *l : layers) l->SetLockRect(0, kSquare, top, bottom);
     normals.ClearBuffer(0);
     lower.ClearBuffer(0);
     upper.ClearBuffer(0);
@@ -230,6 +247,7 @@ void RebuildChunk(Chunk &chunk, ChunkScratch &scratch) {
     for (int i = 0; i <= World.LastDrawRect && i < kMaxDrawRects; ++i) {
         const DrawRect &r = World.DrawRects[i];
         if (r.kind < 0 || r.kind >= kTileKinds || r.edgeMask < 0 || r.edgeMask > 15) continue;
+        if (r.y1 - oy >= bottom || int64_t{r.y1} - oy + r.h <= top) continue;  // outside the rows
         const TileKind &k = TileKinds[r.kind];
         lower.TileDraw(ImageAt(k.Tiles[r.edgeMask]), r.x1 - ox, r.y1 - oy, r.w, r.h, -r.x1, -r.y1, BlendMode::Default);
         normals.TileDraw(ImageAt(k.Normals[r.edgeMask]), r.x1 - ox, r.y1 - oy, r.w, r.h, -r.x1,
@@ -255,13 +273,21 @@ void RebuildChunk(Chunk &chunk, ChunkScratch &scratch) {
     // Both layers take the light made from the lower layer's normals.
     lower.Draw(normals, 0, 0, BlendMode::Multiply);
     upper.Draw(normals, 0, 0, BlendMode::Multiply);
-    FindBands(lower, chunk.lowerBands);
-    FindBands(upper, chunk.upperBands);
-    chunk.built = true;
+    for (Sprite *l : layers) l->SetLockRect(0, kSquare, 0, kSquare);
+    FindBands(lower, chunk.lowerBands, top, bottom);
+    FindBands(upper, chunk.upperBands, top, bottom);
+    chunk.rows = bottom;
+    chunk.built = bottom == kSquare;
 }
 
-// Builds the listed chunks, spread over the pass threads.
-void BuildChunks(const int *list, int n) {
+// Rows [top, bottom) of the chunk in a slot; each job its own chunk.
+struct BuildJob {
+    int slot;
+    int32_t top, bottom;
+};
+
+// Runs the jobs, spread over the pass threads.
+void RunJobs(const BuildJob *jobs, int n) {
     if (Scratch.size() < size_t(PassThreads())) {
         Scratch.resize(size_t(PassThreads()));
         for (ChunkScratch &s : Scratch)
@@ -270,9 +296,17 @@ void BuildChunks(const int *list, int n) {
     static const bool bound = (vexel::BindAll(), true);
     (void)bound;
     ParallelParts(n, [&](int part, int32_t begin, int32_t end) {
-        for (int32_t k = begin; k < end; ++k) RebuildChunk(Chunks[list[k]], Scratch[size_t(part)]);
+        for (int32_t k = begin; k < end; ++k)
+            BuildChunkRows(Chunks[jobs[k].slot], Scratch[size_t(part)], jobs[k].top, jobs[k].bottom);
     });
-    ChunkRebuilds += n;
+    for (int k = 0; k < n; ++k) ChunkRebuilds += jobs[k].bottom == kSquare;
+}
+
+// Builds the rest of each listed chunk.
+void BuildChunks(const int *list, int n) {
+    BuildJob jobs[kChunks];
+    for (int k = 0; k < n; ++k) jobs[k] = {list[k], Chunks[list[k]].rows, kSquare};
+    RunJobs(jobs, n);
 }
 
 // The world square shown in place i of the set with origin (originX, originY).
@@ -281,9 +315,10 @@ void SquareAt(int i, int32_t originX, int32_t originY, int32_t &x, int32_t &y) {
     y = (i / 3) * kSquare - originY;
 }
 
+// The slot holding the square, built or begun.
 int FindChunk(int32_t x, int32_t y, const bool *skip) {
     for (int j = 0; j < kChunks; ++j)
-        if (!(skip && skip[j]) && Chunks[j].built && Chunks[j].x == x && Chunks[j].y == y) return j;
+        if (!(skip && skip[j]) && Chunks[j].rows > 0 && Chunks[j].x == x && Chunks[j].y == y) return j;
     return -1;
 }
 
@@ -301,7 +336,7 @@ int SlotToReuse(const bool *keep, int32_t cameraX, int32_t cameraY) {
     int64_t bestDistance = -1;
     for (int j = 0; j < kChunks; ++j) {
         if (keep[j]) continue;
-        const int64_t d = Chunks[j].built ? DistanceFromView(Chunks[j], cameraX, cameraY) : INT64_MAX;
+        const int64_t d = Chunks[j].rows > 0 ? DistanceFromView(Chunks[j], cameraX, cameraY) : INT64_MAX;
         if (d > bestDistance) best = j, bestDistance = d;
     }
     return best;
@@ -340,7 +375,7 @@ bool SetFitsCamera(int32_t cameraX, int32_t cameraY) {
 int PlaceChunks(int32_t originX, int32_t originY, int32_t cameraX, int32_t cameraY, bool late = true) {
     const bool keep = UseFastPaths && (ChunkOriginX != -1 || ChunkOriginY != -1);
     if (!keep)
-        for (Chunk &c : Chunks) c.built = false;
+        for (Chunk &c : Chunks) Forget(c);
     ChunkOriginX = originX;
     ChunkOriginY = originY;
     Displaced = false;
@@ -358,7 +393,7 @@ int PlaceChunks(int32_t originX, int32_t originY, int32_t cameraX, int32_t camer
         taken[from[i]] = true;
         Chunk &c = Chunks[from[i]];
         SquareAt(i, originX, originY, c.x, c.y);
-        c.built = false;
+        Forget(c);
     }
     // The set into slots 0-8, the rest after it in their order.
     Chunk placed[kChunks];
@@ -372,7 +407,7 @@ int PlaceChunks(int32_t originX, int32_t originY, int32_t cameraX, int32_t camer
 
 // The squares of every set the camera can reach within kBuildAhead pixels
 // that are neither built nor in the set: at most kSpareChunks. Marks in
-// `keep` the slots of those already built.
+// `keep` the slots of those already built or begun.
 int SquaresAhead(int32_t cameraX, int32_t cameraY, int32_t originX, int32_t originY, int32_t *wantX, int32_t *wantY,
                  bool *keep) {
     int wanted = 0;
@@ -384,10 +419,8 @@ int SquaresAhead(int32_t cameraX, int32_t cameraY, int32_t originX, int32_t orig
                 int32_t x, y;
                 SquareAt(i, ox, oy, x, y);
                 const int have = FindChunk(x, y, nullptr);
-                if (have >= 0) {
-                    keep[have] = true;
-                    continue;
-                }
+                if (have >= 0) keep[have] = true;
+                if (have >= 0 && Chunks[have].built) continue;
                 // a square of the set, to be built first anyway
                 bool shown = false;
                 for (int j = 0; j < kShown; ++j) {
@@ -410,29 +443,62 @@ int SquaresAhead(int32_t cameraX, int32_t cameraY, int32_t originX, int32_t orig
     return wanted;
 }
 
-// Builds, a few a frame, the squares of every set the camera can reach within
-// kBuildAhead pixels, so that crossing a border finds them ready.
-void BuildAhead(int32_t cameraX, int32_t cameraY) {
-    if (!UseFastPaths) return;
-    int32_t wantX[kChunks], wantY[kChunks];
-    bool keep[kChunks] = {};
-    for (int i = 0; i < kShown; ++i) keep[i] = true;
-    int build[kChunks], n = 0;
-    for (int i = 0; i < kShown && n < PassThreads(); ++i)
-        if (!Chunks[i].built) build[n++] = i;
-    const int wanted = SquaresAhead(cameraX, cameraY, ChunkOriginX, ChunkOriginY, wantX, wantY, keep);
-    for (int w = 0; w < wanted && n < PassThreads(); ++w) {
-        const int slot = SlotToReuse(keep, cameraX, cameraY);
-        if (slot < 0) break;
-        keep[slot] = true;
-        Chunks[slot].x = wantX[w];
-        Chunks[slot].y = wantY[w];
-        Chunks[slot].built = false;
-        build[n++] = slot;
-    }
-    BuildChunks(build, n);
+int32_t Origin(int32_t camera) { return (camera / kSquare) * kSquare; }  // truncating
+
+// Frames until the camera, going on as it went the last frame, leaves the set
+// it is in; kLookFrames if not within those.
+int32_t FramesToBorder(int32_t cameraX, int32_t cameraY, int32_t dx, int32_t dy) {
+    if (dx == 0 && dy == 0) return kLookFrames;
+    for (int32_t t = 1; t < kLookFrames; ++t)
+        if (Origin(cameraX + dx * t) != Origin(cameraX) || Origin(cameraY + dy * t) != Origin(cameraY)) return t;
+    return kLookFrames;
 }
 
+// Builds the squares of the set not built yet and those of every set the
+// camera can reach within kBuildAhead pixels, so that crossing a border finds
+// them ready: a strip of rows a frame per thread, more only if the camera,
+// going on as it went the last frame (dx, dy), would get there first.
+void BuildAhead(int32_t cameraX, int32_t cameraY, int32_t dx, int32_t dy) {
+    if (!UseFastPaths) return;
+    // Slots to work on, in order; -1 for a square not begun, in wantX, wantY.
+    int slots[kChunks], n = 0;
+    int32_t wantX[kChunks], wantY[kChunks];
+    bool keep[kChunks] = {};
+    for (int i = 0; i < kShown; ++i) {
+        keep[i] = true;
+        if (!Chunks[i].built) slots[n++] = i;
+    }
+    const int set = n;
+    const int wanted = SquaresAhead(cameraX, cameraY, ChunkOriginX, ChunkOriginY, wantX + set, wantY + set, keep);
+    for (int w = set; w < set + wanted; ++w) slots[n++] = FindChunk(wantX[w], wantY[w], nullptr);
+    int32_t strips = 0;
+    for (int k = 0; k < n; ++k)
+        strips += slots[k] < 0 ? kStrips : (kSquare - Chunks[slots[k]].rows + kStripRows - 1) / kStripRows;
+    if (strips == 0) return;
+    // A strip per thread, or the share that finishes in the frames left,
+    // spread over the threads.
+    const int32_t threads = PassThreads(), frames = FramesToBorder(cameraX, cameraY, dx, dy);
+    int32_t need = std::max(threads, (strips + frames - 1) / frames);
+    BuildJob jobs[kChunks];
+    int jobCount = 0;
+    for (int k = 0; k < n && need > 0; ++k) {
+        int slot = slots[k];
+        if (slot < 0) {
+            slot = SlotToReuse(keep, cameraX, cameraY);
+            if (slot < 0) break;
+            keep[slot] = true;
+            Chunks[slot].x = wantX[k];
+            Chunks[slot].y = wantY[k];
+            Forget(Chunks[slot]);
+        }
+        const int32_t ways = std::max(1, std::min(threads - jobCount, n - k));
+        const int32_t share = (need + ways - 1) / ways;
+        const int32_t top = Chunks[slot].rows, bottom = std::min(kSquare, top + share * kStripRows);
+        need -= (bottom - top + kStripRows - 1) / kStripRows;
+        jobs[jobCount++] = {slot, top, bottom};
+    }
+    RunJobs(jobs, jobCount);
+}
 
 // Where UpdateCamera puts the camera after a frame of dt seconds, and the
 // look-ahead it leaves; writes nothing else.
@@ -467,7 +533,7 @@ void InitLevelGraphics() {
     for (Chunk &c : Chunks) {
         c.lower.Init(kSquare, kSquare, BlendMode::Default);
         c.upper.Init(kSquare, kSquare, BlendMode::Default);
-        c.built = false;
+        Forget(c);
     }
     SkyLayer.Init(kScreenW, kScreenH, BlendMode::Default);
     NextSky.Init(kScreenW, kScreenH, BlendMode::Default);
@@ -516,7 +582,7 @@ void LoadTileSet(const std::string &name, int kind) {
 
 void InvalidateChunks() {
     ChunkOriginX = ChunkOriginY = -1;
-    for (Chunk &c : Chunks) c.built = false;
+    for (Chunk &c : Chunks) Forget(c);
     HoldBuildAhead = Displaced = false;
 }
 
@@ -565,7 +631,7 @@ void PrepareLevelStart() {
         keep[slot] = true;
         Chunks[slot].x = wantX[w];
         Chunks[slot].y = wantY[w];
-        Chunks[slot].built = false;
+        Forget(Chunks[slot]);
         build[n++] = slot;
     }
     BuildChunks(build, n);
@@ -597,14 +663,14 @@ void DrawLevel() {
     HoldBuildAhead = false;
     const int late = gx != ChunkOriginX || gy != ChunkOriginY || !SetFitsCamera(K, L) ? PlaceChunks(gx, gy, K, L)
                                                                                      : BuildShownNow(K, L);
-    // A frame that had to build is slow enough: what it did not need waits.
-    if (late == 0 && !first) BuildAhead(K, L);
-
-    const int32_t parallaxX = ParallaxX(K), parallaxY = ParallaxY(L);
     const int32_t dx = LastCameraKnown ? K - LastCameraX : 0, dy = LastCameraKnown ? L - LastCameraY : 0;
     LastCameraX = K;
     LastCameraY = L;
     LastCameraKnown = true;
+    // A frame that had to build is slow enough: what it did not need waits.
+    if (late == 0 && !first) BuildAhead(K, L, dx, dy);
+
+    const int32_t parallaxX = ParallaxX(K), parallaxY = ParallaxY(L);
     if (SkyCoversScreen()) {
         MakeSkyLayer(parallaxX, parallaxY);
         // A few rows at a time, so that the chunks blend over sky rows still

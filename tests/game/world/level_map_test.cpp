@@ -131,11 +131,13 @@ TEST_F(LevelMap, AJumpBuildsOnlyTheSquaresNotBuiltYet) {
     // Far from every border, so that nothing is built ahead; the squares a
     // jump leaves are kept for a jump back. Only the squares on the screen
     // are built at once (at -200, -200 the set's bottom row is off it), the
-    // rest one a frame (with one thread) in frames that build nothing else.
+    // rest a fifth of a square a frame (with one thread) in frames that build
+    // nothing else; a square begun is finished when it comes on the screen.
     const struct {
         int x, y, late, ahead;
     } steps[] = {
-        {-200, -200, 6, 0}, {-200, -200, 0, 1}, {-200, -600, 2, 0}, {-200, -200, 0, 0}, {-600, -600, 2, 0},
+        {-200, -200, 6, 0}, {-200, -200, 0, 0}, {-200, -200, 0, 0}, {-200, -200, 0, 0}, {-200, -200, 0, 0},
+        {-200, -200, 0, 1}, {-200, -200, 0, 0}, {-200, -600, 2, 0}, {-200, -200, 0, 0}, {-600, -600, 2, 0},
         {-200, -200, 0, 0}, {-2200, -200, 6, 0}, {-200, -200, 2, 0},
     };
     for (const auto &s : steps) {
@@ -148,8 +150,10 @@ TEST_F(LevelMap, AJumpBuildsOnlyTheSquaresNotBuiltYet) {
     const int64_t late = ChunksBuiltLate, built = ChunkRebuilds;
     Frame(-200, -200);
     EXPECT_EQ(ChunksBuiltLate - late, 6) << "a load forces a rebuild of all on the screen";
+    for (int f = 0; f < 14; ++f) Frame(-200, -200);
+    EXPECT_EQ(ChunkRebuilds - built, 8) << "the set's last square is still being built";
     for (int f = 0; f < 5; ++f) Frame(-200, -200);
-    EXPECT_EQ(ChunkRebuilds - built, 9) << "the set is complete three frames later, and then stays";
+    EXPECT_EQ(ChunkRebuilds - built, 9) << "the set is complete fifteen frames later, and then stays";
     SetPassThreads(2);
 }
 
