@@ -127,12 +127,16 @@ void DrawLayers(bool upper, int32_t cameraX, int32_t cameraY) {
 
 // The sky with the parallax layer over it, as it stands for the current
 // parallax offset: it changes only every twentieth pixel of camera travel.
-// NextSky is the layer for the offset the camera is heading for, built a few
-// rows a frame (NextSkyRows of them so far), so that reaching it costs no
-// frame a whole layer; once swapped it keeps the last one, for a move back.
-Sprite SkyLayer, NextSky;
-int32_t SkyLayerX = INT32_MIN, SkyLayerY = INT32_MIN;
-int32_t NextSkyX = INT32_MIN, NextSkyY = INT32_MIN, NextSkyRows = 0;
+// Layer 0 is the one shown; the others are built a few rows a frame for the
+// offsets the camera is heading for, one for each axis (so that a turn finds
+// the other one under way), and keep the last shown ones for a move back.
+struct SkyLayer {
+    Sprite picture;
+    int32_t x = INT32_MIN, y = INT32_MIN;  // its parallax offset
+    int32_t rows = 0;                      // built so far, from the top
+};
+constexpr int kSkyLayers = 3;
+SkyLayer SkyLayers[kSkyLayers];
 // The camera of the frame before, to tell which way it moves.
 int32_t LastCameraX = 0, LastCameraY = 0;
 bool LastCameraKnown = false;
@@ -172,50 +176,75 @@ void SkyRows(Sprite &layer, int32_t parallaxX, int32_t parallaxY, int32_t top, i
     TileRows(layer, ImageAt(SkyParallax), parallaxX, parallaxY, top, bottom);
 }
 
-// Makes SkyLayer the layer of this offset: NextSky's if it is that one
-// (finishing its rows), else built whole.
-void MakeSkyLayer(int32_t parallaxX, int32_t parallaxY) {
-    if (parallaxX == SkyLayerX && parallaxY == SkyLayerY) return;
-    if (parallaxX == NextSkyX && parallaxY == NextSkyY) {
-        if (NextSkyRows < kScreenH) {
-            ForScreenRows([&](int32_t top, int32_t bottom) {
-                top = std::max(top, NextSkyRows);
-                if (top < bottom) SkyRows(NextSky, parallaxX, parallaxY, top, bottom);
-            });
-            ++SkyRebuilds;
-        }
-        std::swap(SkyLayer, NextSky);
-        std::swap(SkyLayerX, NextSkyX);
-        std::swap(SkyLayerY, NextSkyY);
-        NextSkyRows = kScreenH;
-        return;
-    }
-    ForScreenRows([&](int32_t top, int32_t bottom) { SkyRows(SkyLayer, parallaxX, parallaxY, top, bottom); });
-    SkyLayerX = parallaxX;
-    SkyLayerY = parallaxY;
-    ++SkyRebuilds;
+int FindSkyLayer(int32_t parallaxX, int32_t parallaxY) {
+    for (int i = 0; i < kSkyLayers; ++i)
+        if (SkyLayers[i].x == parallaxX && SkyLayers[i].y == parallaxY) return i;
+    return -1;
 }
 
-// Builds a share of the layer of the next offset the camera reaches going on
-// as it went the last frame, so that it is done when the camera gets there.
+void BuildSkyRows(SkyLayer &layer, int32_t rows) {
+    SkyRows(layer.picture, layer.x, layer.y, layer.rows, layer.rows + rows);
+    layer.rows += rows;
+}
+
+// Makes layer 0 the layer of this offset: one built ahead if there is one
+// (finishing its rows), else built whole.
+void MakeSkyLayer(int32_t parallaxX, int32_t parallaxY) {
+    int i = FindSkyLayer(parallaxX, parallaxY);
+    if (i == 0 && SkyLayers[0].rows == kScreenH) return;
+    if (i < 0) {
+        i = kSkyLayers - 1;
+        SkyLayers[i].x = parallaxX;
+        SkyLayers[i].y = parallaxY;
+        SkyLayers[i].rows = 0;
+    }
+    SkyLayer &layer = SkyLayers[i];
+    if (layer.rows < kScreenH) {
+        ForScreenRows([&](int32_t top, int32_t bottom) {
+            top = std::max(top, layer.rows);
+            if (top < bottom) SkyRows(layer.picture, parallaxX, parallaxY, top, bottom);
+        });
+        layer.rows = kScreenH;
+        ++SkyRebuilds;
+    }
+    std::swap(SkyLayers[0], layer);
+}
+
+// Builds shares of the layers of the next offsets the camera reaches on each
+// axis, going on as it went the last frame, so that each is done when the
+// camera gets there.
 void BuildSkyAhead(int32_t cameraX, int32_t cameraY, int32_t dx, int32_t dy) {
     // Standing still, or a jump, which tells nothing of the next frames.
     if ((dx == 0 && dy == 0) || std::abs(dx) > kSquare / 4 || std::abs(dy) > kSquare / 4) return;
     const int32_t px = ParallaxX(cameraX), py = ParallaxY(cameraY);
+    int32_t nextX[2] = {INT32_MIN, INT32_MIN}, nextY[2] = {INT32_MIN, INT32_MIN}, frames[2] = {0, 0};
     for (int32_t t = 1; t <= kSkyLookFrames; ++t) {
         const int32_t nx = ParallaxX(cameraX + dx * t), ny = ParallaxY(cameraY + dy * t);
-        if (nx == px && ny == py) continue;
-        if (nx != NextSkyX || ny != NextSkyY) {
-            NextSkyX = nx;
-            NextSkyY = ny;
-            NextSkyRows = 0;
+        if (frames[0] == 0 && nx != px) nextX[0] = nx, nextY[0] = py, frames[0] = t;
+        if (frames[1] == 0 && ny != py) nextX[1] = px, nextY[1] = ny, frames[1] = t;
+    }
+    // The layers of both targets are kept; any other may be built over.
+    bool keep[kSkyLayers] = {true};
+    for (int a = 0; a < 2; ++a) {
+        const int i = frames[a] ? FindSkyLayer(nextX[a], nextY[a]) : -1;
+        if (i >= 0) keep[i] = true;
+    }
+    for (int a = 0; a < 2; ++a) {
+        if (frames[a] == 0) continue;
+        int i = FindSkyLayer(nextX[a], nextY[a]);
+        if (i < 0) {
+            for (int j = kSkyLayers - 1; j > 0 && i < 0; --j)
+                if (!keep[j]) i = j;
+            if (i < 0) continue;
+            keep[i] = true;
+            SkyLayers[i].x = nextX[a];
+            SkyLayers[i].y = nextY[a];
+            SkyLayers[i].rows = 0;
         }
-        const int32_t left = kScreenH - NextSkyRows;
-        if (left == 0) return;
-        const int32_t rows = std::min(left, std::max(kSkyStripRows, (left + t - 1) / t));
-        SkyRows(NextSky, nx, ny, NextSkyRows, NextSkyRows + rows);
-        NextSkyRows += rows;
-        return;
+        // Done in half the frames the guess gives, as the camera's speed
+        // wavers from frame to frame.
+        const int32_t left = kScreenH - SkyLayers[i].rows, within = (frames[a] + 1) / 2;
+        if (left > 0) BuildSkyRows(SkyLayers[i], std::min(left, std::max(kSkyStripRows, (left + within - 1) / within)));
     }
 }
 
@@ -535,10 +564,11 @@ void InitLevelGraphics() {
         c.upper.Init(kSquare, kSquare, BlendMode::Default);
         Forget(c);
     }
-    SkyLayer.Init(kScreenW, kScreenH, BlendMode::Default);
-    NextSky.Init(kScreenW, kScreenH, BlendMode::Default);
-    SkyLayerX = SkyLayerY = NextSkyX = NextSkyY = INT32_MIN;
-    NextSkyRows = 0;
+    for (SkyLayer &layer : SkyLayers) {
+        layer.picture.Init(kScreenW, kScreenH, BlendMode::Default);
+        layer.x = layer.y = INT32_MIN;
+        layer.rows = 0;
+    }
     LastCameraKnown = false;
     InvalidateChunks();
     Sky = LoadImage("sky.png");
@@ -645,14 +675,8 @@ void PrepareLevelStart() {
     HeldY = L;
     // The sky layers of both cameras.
     if (SkyCoversScreen()) {
+        MakeSkyLayer(ParallaxX(x), ParallaxY(y));
         MakeSkyLayer(ParallaxX(K), ParallaxY(L));
-        const int32_t px = ParallaxX(x), py = ParallaxY(y);
-        if ((px != SkyLayerX || py != SkyLayerY) && (px != NextSkyX || py != NextSkyY || NextSkyRows < kScreenH)) {
-            ForScreenRows([&](int32_t top, int32_t bottom) { SkyRows(NextSky, px, py, top, bottom); });
-            NextSkyX = px;
-            NextSkyY = py;
-            NextSkyRows = kScreenH;
-        }
     }
 }
 
@@ -678,7 +702,7 @@ void DrawLevel() {
         ForScreenRows([&](int32_t top, int32_t bottom) {
             for (int32_t from = top; from < bottom; from += kSkyStripRows) {
                 const int32_t to = std::min(bottom, from + kSkyStripRows);
-                BackBuffer.DrawPart(SkyLayer, 0, 0, 0, from, kScreenW, to, BlendMode::Paint);
+                BackBuffer.DrawPart(SkyLayers[0].picture, 0, 0, 0, from, kScreenW, to, BlendMode::Paint);
                 DrawLayerRowsOfSet(false, K, L, from, to);
             }
         });
