@@ -6,8 +6,8 @@
 # each row is the round with the median median)
 # TIMEDEMO_OPTIONS adds options to each run (e.g. "--threads 1", under
 # taskset -c N for one core); FRAME_TIMES=DIR keeps each run's frame times
-# (DIR/NAME-ROUND.txt: frame, ms, chunks built, of them late, sky layers built) and lists the
-# slowest frames of the row's round.
+# (DIR/NAME-ROUND.txt: frame, ms, chunks finished, of them late, chunk rows
+# built, sky layers built) and lists the slowest frames of the row's round.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -52,7 +52,7 @@ run() { # name, data folder, frames
     "$(field "$line" 'median \([0-9.]*\) copies')" "$(field "$line" 'p99 \([0-9.]*\) copies')" \
     "$(field "$line" 'peak memory \([0-9.]*\) MiB')"
   if [ -n "${FRAME_TIMES:-}" ]; then
-    echo "  slowest (frame ms chunks late sky): $(grep -v '^#' "$FRAME_TIMES/$name-$round.txt" | sort -k2 -g -r |
+    echo "  slowest (frame ms chunks late rows sky): $(grep -v '^#' "$FRAME_TIMES/$name-$round.txt" | sort -k2 -g -r |
       head -n $(( (frames + 99) / 100 + 2 )) | tr '\n' ',' | sed 's/,$//; s/,/, /g')"
   fi
 }

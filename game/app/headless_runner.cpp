@@ -104,22 +104,23 @@ void PrintTimedemo() {
                 double(platform::PeakMemoryBytes()) / (1024.0 * 1024.0));
 }
 
-// Per frame: its time, the map chunks it built (of them, late: built for the
-// frame that showed them) and the sky layers it had to build, to find what
-// makes the slow ones.
+// Per frame: its time, the map chunks it finished (of them, late: built for
+// the frame that showed them), the chunk rows it built (a chunk is 400) and
+// the sky layers it had to build, to find what makes the slow ones.
 struct FrameWork {
-    int64_t chunks = 0, late = 0, sky = 0;
+    int64_t chunks = 0, late = 0, rows = 0, sky = 0;
 };
 
 bool WriteFrameTimes(const std::string &file, const std::vector<FrameWork> &work) {
     const std::vector<double> &t = headless::FrameSeconds();
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << "# frame ms chunks late sky\n";
+    out << "# frame ms chunks late rows sky\n";
     char line[96];
     for (size_t i = 0; i < t.size(); ++i) {
         const FrameWork w = i < work.size() ? work[i] : FrameWork();
-        std::snprintf(line, sizeof line, "%zu %.4f %lld %lld %lld\n", i + 1, t[i] * 1000,
-                      static_cast<long long>(w.chunks), static_cast<long long>(w.late), static_cast<long long>(w.sky));
+        std::snprintf(line, sizeof line, "%zu %.4f %lld %lld %lld %lld\n", i + 1, t[i] * 1000,
+                      static_cast<long long>(w.chunks), static_cast<long long>(w.late), static_cast<long long>(w.rows),
+                      static_cast<long long>(w.sky));
         out << line;
     }
     return static_cast<bool>(out.flush());
@@ -152,7 +153,7 @@ const char *RunnerUsage() {
            "  --report FILE     write the game's state as JSON at the end\n"
            "  --timedemo        print frame times and peak memory\n"
            "  --frame-times FILE  with --timedemo: each frame's time in ms and the map\n"
-           "                    chunks and sky layers it built, one frame a line\n"
+           "                    chunks, chunk rows and sky layers it built, one a line\n"
            "  --threads N       threads a full-screen pass is split between (1-64)\n"
            "  --reference       draw everything, no shortcut\n"
            "  --data DIR        the game folder (the program's own by default)\n"
@@ -362,11 +363,12 @@ int RunHeadless(const RunnerOptions &options) {
     // The hook runs after each frame is drawn, so a frame's work is the
     // difference from the hook before.
     std::vector<FrameWork> work;
-    FrameWork before{ChunkRebuilds, ChunksBuiltLate, SkyRebuilds};
+    FrameWork before{ChunkRebuilds, ChunksBuiltLate, ChunkRowsBuilt, SkyRebuilds};
     headless::SetFrameHook([&options, &work, &before](int frame) {
         if (options.timedemo) {
-            work.push_back({ChunkRebuilds - before.chunks, ChunksBuiltLate - before.late, SkyRebuilds - before.sky});
-            before = {ChunkRebuilds, ChunksBuiltLate, SkyRebuilds};
+            work.push_back({ChunkRebuilds - before.chunks, ChunksBuiltLate - before.late,
+                            ChunkRowsBuilt - before.rows, SkyRebuilds - before.sky});
+            before = {ChunkRebuilds, ChunksBuiltLate, ChunkRowsBuilt, SkyRebuilds};
         }
         TakeShots(options, frame);
         if (options.onFrame) options.onFrame(frame);

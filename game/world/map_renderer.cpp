@@ -24,7 +24,7 @@ Sprite OpaqueBlack;
 int16_t Sky = -1, SkyParallax = -1;
 int32_t ChunkOriginX = -1, ChunkOriginY = -1;
 float LookAheadX = 0, LookAheadY = 0;
-int64_t ChunkRebuilds = 0, ChunksBuiltLate = 0, SkyRebuilds = 0;
+int64_t ChunkRebuilds = 0, ChunksBuiltLate = 0, ChunkRowsBuilt = 0, SkyRebuilds = 0;
 
 namespace {
 
@@ -328,7 +328,10 @@ void RunJobs(const BuildJob *jobs, int n) {
         for (int32_t k = begin; k < end; ++k)
             BuildChunkRows(Chunks[jobs[k].slot], Scratch[size_t(part)], jobs[k].top, jobs[k].bottom);
     });
-    for (int k = 0; k < n; ++k) ChunkRebuilds += jobs[k].bottom == kSquare;
+    for (int k = 0; k < n; ++k) {
+        ChunkRebuilds += jobs[k].bottom == kSquare;
+        ChunkRowsBuilt += jobs[k].bottom - jobs[k].top;
+    }
 }
 
 // Builds the rest of each listed chunk.

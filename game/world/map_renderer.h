@@ -25,6 +25,7 @@ extern int32_t ChunkOriginX, ChunkOriginY;  // -1 = invalid
 extern float LookAheadX, LookAheadY;
 extern int64_t ChunkRebuilds;    // chunks built since start-up
 extern int64_t ChunksBuiltLate;  // of them, built in the frame that first showed them
+extern int64_t ChunkRowsBuilt;   // rows of chunks built, whole or a strip at a time
 extern int64_t SkyRebuilds;      // sky layers built (or finished) in the frame that showed them
 
 void InitLevelGraphics();

@@ -187,18 +187,20 @@ TEST_F(HeadlessRun, TimedemoPrintsTimesInMillisecondsAndScreenCopies) {
     EXPECT_LE(medianCopies, p99Copies);
     EXPECT_GT(peak, 1);
 
-    // Each frame's time, one a line, the slowest being the p99's neighbours.
+    // Each frame's time and drawing work, one a line.
     ASSERT_EQ(Run("--frames 50 --timedemo --frame-times " + Quote(dir / "times.txt")), 0) << err;
     std::istringstream lines(ReadText(dir / "times.txt"));
     std::string line;
     ASSERT_TRUE(std::getline(lines, line));
-    EXPECT_EQ(line, "# frame ms chunks late sky");
+    EXPECT_EQ(line, "# frame ms chunks late rows sky");
     int count = 0;
     for (; std::getline(lines, line); ++count) {
         int frame = 0;
-        long long chunks = -1, late = -1, sky = -1;
+        long long chunks = -1, late = -1, rows = -1, sky = -1;
         double ms = -1;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%d %lf %lld %lld %lld", &frame, &ms, &chunks, &late, &sky), 5) << line;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %lf %lld %lld %lld %lld", &frame, &ms, &chunks, &late, &rows, &sky), 6)
+            << line;
+        EXPECT_GE(rows, 400 * chunks);
         EXPECT_EQ(frame, count + 1);
         EXPECT_GT(ms, 0);
         EXPECT_GE(chunks, late);
