@@ -140,8 +140,10 @@ SkyLayer SkyLayers[kSkyLayers];
 // The camera of the frame before, to tell which way it moves.
 int32_t LastCameraX = 0, LastCameraY = 0;
 bool LastCameraKnown = false;
-// How many frames ahead the next offset is looked for.
+// How many frames ahead the next offset is looked for, and how near two
+// offsets reached one after the other must be for both to be built.
 constexpr int32_t kSkyLookFrames = 64;
+constexpr int32_t kSkyTieFrames = 3;
 
 // Rows [top, bottom) of TileDraw(tile, 0, 0, width, height, sx, sy, AlphaBlend),
 // without touching the layer's lock rectangle, so that threads can share it.
@@ -228,6 +230,12 @@ void BuildSkyAhead(int32_t cameraX, int32_t cameraY, int32_t dx, int32_t dy) {
     for (int a = 0; a < 2; ++a) {
         const int i = frames[a] ? FindSkyLayer(nextX[a], nextY[a]) : -1;
         if (i >= 0) keep[i] = true;
+    }
+    // Reaching one offset makes the other axis's a different one: that is
+    // built only if the camera gets there about as soon.
+    if (frames[0] && frames[1]) {
+        if (frames[0] + kSkyTieFrames < frames[1]) frames[1] = 0;
+        else if (frames[1] + kSkyTieFrames < frames[0]) frames[0] = 0;
     }
     for (int a = 0; a < 2; ++a) {
         if (frames[a] == 0) continue;
