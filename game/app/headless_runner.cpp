@@ -27,6 +27,7 @@
 #include "game/ui/game_state.h"
 #include "game/ui/menus.h"
 #include "game/ui/shop.h"
+#include "game/world/map_renderer.h"
 
 namespace starvane {
 
@@ -103,6 +104,28 @@ void PrintTimedemo() {
                 double(platform::PeakMemoryBytes()) / (1024.0 * 1024.0));
 }
 
+// Per frame: its time, the map chunks it finished (of them, late: built for
+// the frame that showed them), the chunk rows it built (a chunk is 400) and
+// the sky layers it had to build, to find what makes the slow ones.
+struct FrameWork {
+    int64_t chunks = 0, late = 0, rows = 0, sky = 0;
+};
+
+bool WriteFrameTimes(const std::string &file, const std::vector<FrameWork> &work) {
+    const std::vector<double> &t = headless::FrameSeconds();
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << "# frame ms chunks late rows sky\n";
+    char line[96];
+    for (size_t i = 0; i < t.size(); ++i) {
+        const FrameWork w = i < work.size() ? work[i] : FrameWork();
+        std::snprintf(line, sizeof line, "%zu %.4f %lld %lld %lld %lld\n", i + 1, t[i] * 1000,
+                      static_cast<long long>(w.chunks), static_cast<long long>(w.late), static_cast<long long>(w.rows),
+                      static_cast<long long>(w.sky));
+        out << line;
+    }
+    return static_cast<bool>(out.flush());
+}
+
 // Against the folder the user stands in; the game changes folder later.
 std::string Absolute(const std::string &path) {
     std::error_code ec;
@@ -129,6 +152,8 @@ const char *RunnerUsage() {
            "  --shot F:FILE     write frame F as a PNG (repeatable)\n"
            "  --report FILE     write the game's state as JSON at the end\n"
            "  --timedemo        print frame times and peak memory\n"
+           "  --frame-times FILE  with --timedemo: each frame's time in ms and the map\n"
+           "                    chunks, chunk rows and sky layers it built, one a line\n"
            "  --threads N       threads a full-screen pass is split between (1-64)\n"
            "  --reference       draw everything, no shortcut\n"
            "  --data DIR        the game folder (the program's own by default)\n"
@@ -160,7 +185,8 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
             return true;
         }
         static const char *const kWithValue[] = {"--data",  "--frames", "--clock",  "--dt",     "--seed",
-                                                 "--input", "--shot",   "--report", "--threads", "--replay"};
+                                                 "--input", "--shot",   "--report", "--threads", "--replay",
+                                                 "--frame-times"};
         if (std::none_of(std::begin(kWithValue), std::end(kWithValue), [&](const char *k) { return opt == k; })) {
             error = (opt.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + opt + "'";
             return false;
@@ -246,6 +272,8 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
             o.shots.emplace_back(static_cast<int>(n), Absolute(value.substr(colon + 1)));
         } else if (opt == "--report") {
             o.reportFile = Absolute(value);
+        } else if (opt == "--frame-times") {
+            o.frameTimesFile = Absolute(value);
         } else if (opt == "--threads") {
             if (!ParseWhole(value, 1, 64, n)) {
                 error = "--threads: '" + value + "' is not a whole number from 1 to 64";
@@ -263,6 +291,10 @@ bool ParseRunnerOptions(int argc, const char *const *argv, RunnerOptions &out, s
                 error = std::string(k) + ": a replay brings its own; not with --replay";
                 return false;
             }
+    }
+    if (!o.frameTimesFile.empty() && !o.timedemo) {
+        error = "--frame-times: only with --timedemo";
+        return false;
     }
     if (o.verify && !o.replay) {
         error = "--verify: only with --replay";
@@ -328,7 +360,16 @@ int RunHeadless(const RunnerOptions &options) {
     headless::SetScript(options.script);
     headless::SetFrameLimit(options.frames, options.replay);
     headless::SetTimeFrames(options.timedemo);
-    headless::SetFrameHook([&options](int frame) {
+    // The hook runs after each frame is drawn, so a frame's work is the
+    // difference from the hook before.
+    std::vector<FrameWork> work;
+    FrameWork before{ChunkRebuilds, ChunksBuiltLate, ChunkRowsBuilt, SkyRebuilds};
+    headless::SetFrameHook([&options, &work, &before](int frame) {
+        if (options.timedemo) {
+            work.push_back({ChunkRebuilds - before.chunks, ChunksBuiltLate - before.late,
+                            ChunkRowsBuilt - before.rows, SkyRebuilds - before.sky});
+            before = {ChunkRebuilds, ChunksBuiltLate, ChunkRowsBuilt, SkyRebuilds};
+        }
         TakeShots(options, frame);
         if (options.onFrame) options.onFrame(frame);
     });
@@ -355,6 +396,11 @@ int RunHeadless(const RunnerOptions &options) {
         }
     }
     if (options.timedemo) PrintTimedemo();
+    if (!options.frameTimesFile.empty() && !WriteFrameTimes(options.frameTimesFile, work)) {
+        std::fprintf(stderr, "starvane-headless: error: cannot write the frame times '%s'\n",
+                     options.frameTimesFile.c_str());
+        return 1;
+    }
     if (options.verify) {
         const std::string difference = ReportDifference(options.storedReport, json);
         if (!difference.empty()) {

@@ -22,6 +22,7 @@ struct RunnerOptions {
     std::vector<std::pair<int, std::string>> shots;  // frame, PNG file
     std::string reportFile;
     bool timedemo = false;
+    std::string frameTimesFile;  // --frame-times: each frame's time and chunk builds, one a line
     bool reference = false;  // no drawing skipped: what the fast paths must match
     int threads = 0;         // threads a full-screen pass is split between; 0: as many as pay
     bool help = false;       // --help: show the usage, run nothing

@@ -6,6 +6,7 @@
 #include "game/app/frame_loop.h"
 #include "game/combat/bombs.h"
 #include "game/combat/bullets.h"
+#include "game/core/frame_clock.h"
 #include "game/core/numbers.h"
 #include "game/effects/particles.h"
 #include "game/level/level_loader.h"
@@ -117,6 +118,11 @@ void StartMission() {
     }
     FitShip();
     CreatePlayer();
+    // The map the first frames show is built here, out of their time and out
+    // of the clock the simulation steps by.
+    PrepareLevelStart();
+    platform::LeaveTimeOutOfClock();
+    RestartFrameClock();
 }
 
 }  // namespace starvane

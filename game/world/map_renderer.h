@@ -25,11 +25,18 @@ extern int32_t ChunkOriginX, ChunkOriginY;  // -1 = invalid
 extern float LookAheadX, LookAheadY;
 extern int64_t ChunkRebuilds;    // chunks built since start-up
 extern int64_t ChunksBuiltLate;  // of them, built in the frame that first showed them
+extern int64_t ChunkRowsBuilt;   // rows of chunks built, whole or a strip at a time
+extern int64_t SkyRebuilds;      // sky layers built (or finished) in the frame that showed them
 
 void InitLevelGraphics();
 void LoadTileSet(const std::string &name, int kind);
 // Forces a full rebuild on the next DrawLevel.
 void InvalidateChunks();
+// Once the level is loaded and the ship placed: builds the squares the first
+// frames will show (the first drawn from the camera the last level left, the
+// next from the camera on the ship) so that the load, not those frames, pays
+// for them. Moves no camera.
+void PrepareLevelStart();
 // The skies and the lower map layer, under everything else.
 void DrawLevel();
 // The upper map layer, over the lit picture.

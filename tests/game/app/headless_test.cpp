@@ -186,6 +186,31 @@ TEST_F(HeadlessRun, TimedemoPrintsTimesInMillisecondsAndScreenCopies) {
     EXPECT_GT(copy, 0);
     EXPECT_LE(medianCopies, p99Copies);
     EXPECT_GT(peak, 1);
+
+    // Each frame's time and drawing work, one a line.
+    ASSERT_EQ(Run("--frames 50 --timedemo --frame-times " + Quote(dir / "times.txt")), 0) << err;
+    std::istringstream lines(ReadText(dir / "times.txt"));
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "# frame ms chunks late rows sky");
+    int count = 0;
+    for (; std::getline(lines, line); ++count) {
+        int frame = 0;
+        long long chunks = -1, late = -1, rows = -1, sky = -1;
+        double ms = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %lf %lld %lld %lld %lld", &frame, &ms, &chunks, &late, &rows, &sky), 6)
+            << line;
+        EXPECT_GE(rows, 400 * chunks);
+        EXPECT_EQ(frame, count + 1);
+        EXPECT_GT(ms, 0);
+        EXPECT_GE(chunks, late);
+        EXPECT_GE(late, 0);
+        EXPECT_GE(sky, 0);
+    }
+    EXPECT_EQ(count, 50);
+    // A file that cannot be written fails the run, saying so.
+    EXPECT_EQ(Run("--frames 5 --timedemo --frame-times " + Quote(dir.path.string())), 1);
+    EXPECT_NE(err.find("cannot write the frame times"), std::string::npos) << err;
 }
 
 TEST_F(HeadlessRun, BadOptionsAndScriptsExitWithStatus2) {
@@ -209,6 +234,8 @@ TEST_F(HeadlessRun, BadOptionsAndScriptsExitWithStatus2) {
         {"--replay " + Quote(dir.path.string()), "'" + dir.path.string() + "': a folder, not a file"},
         {"--replay " + Quote(dir / "replay") + " --seed 4", "--seed: a replay brings its own"},
         {"--frames 3 --verify", "--verify: only with --replay"},
+        {"--frames 3 --frame-times " + Quote(dir / "times.txt"), "--frame-times: only with --timedemo"},
+        {"--timedemo --frame-times", "--frame-times: a value is missing"},
         {"--replay " + Quote(dir / "replay") + " --verify", "holds no report"},
     };
     WriteText(dir / "replay", "starvane-replay 1\nframes 2\n");

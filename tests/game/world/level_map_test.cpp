@@ -131,11 +131,13 @@ TEST_F(LevelMap, AJumpBuildsOnlyTheSquaresNotBuiltYet) {
     // Far from every border, so that nothing is built ahead; the squares a
     // jump leaves are kept for a jump back. Only the squares on the screen
     // are built at once (at -200, -200 the set's bottom row is off it), the
-    // rest one a frame (with one thread) in frames that build nothing else.
+    // rest a fifth of a square a frame (with one thread) in frames that build
+    // nothing else; a square begun is finished when it comes on the screen.
     const struct {
         int x, y, late, ahead;
     } steps[] = {
-        {-200, -200, 6, 0}, {-200, -200, 0, 1}, {-200, -600, 2, 0}, {-200, -200, 0, 0}, {-600, -600, 2, 0},
+        {-200, -200, 6, 0}, {-200, -200, 0, 0}, {-200, -200, 0, 0}, {-200, -200, 0, 0}, {-200, -200, 0, 0},
+        {-200, -200, 0, 1}, {-200, -200, 0, 0}, {-200, -600, 2, 0}, {-200, -200, 0, 0}, {-600, -600, 2, 0},
         {-200, -200, 0, 0}, {-2200, -200, 6, 0}, {-200, -200, 2, 0},
     };
     for (const auto &s : steps) {
@@ -148,8 +150,10 @@ TEST_F(LevelMap, AJumpBuildsOnlyTheSquaresNotBuiltYet) {
     const int64_t late = ChunksBuiltLate, built = ChunkRebuilds;
     Frame(-200, -200);
     EXPECT_EQ(ChunksBuiltLate - late, 6) << "a load forces a rebuild of all on the screen";
+    for (int f = 0; f < 14; ++f) Frame(-200, -200);
+    EXPECT_EQ(ChunkRebuilds - built, 8) << "the set's last square is still being built";
     for (int f = 0; f < 5; ++f) Frame(-200, -200);
-    EXPECT_EQ(ChunkRebuilds - built, 9) << "the set is complete three frames later, and then stays";
+    EXPECT_EQ(ChunkRebuilds - built, 9) << "the set is complete fifteen frames later, and then stays";
     SetPassThreads(2);
 }
 
@@ -205,6 +209,107 @@ TEST_F(LevelMap, AGlideBuildsAheadAndNeverLate) {
         EXPECT_GE(crossings, 12);
     }
     SetPassThreads(2);
+}
+
+// The load builds what the first two frames show: the first drawn from the
+// camera the last level left, the second from the camera on the ship. It
+// moves no camera, and the frames equal frames built on the spot, also when
+// the second frame is not where the load guessed.
+TEST_F(LevelMap, ALevelStartBuildsTheFirstFramesDuringTheLoad) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < 40; ++r) {
+        std::string row;
+        for (int c = 0; c < 48; ++c) row += char('0' + ((r / 4) * 3 + c / 5) % 5);
+        rows.push_back(row);
+    }
+    const struct {
+        int cameraX, cameraY;  // as the last level left it
+        float shipX, shipY;
+        int secondX, secondY;  // where the second frame is drawn; 0, 0: the ship's camera
+        int secondLate;
+    } cases[] = {
+        {0, 0, 1575, 880, 0, 0, 0},           // the first mission: the camera at the origin
+        {-1210, -420, 1575, 880, 0, 0, 0},    // the ship in the set the last level left
+        {-990, -1180, 400, 1700, 0, 0, 0},    // near borders both ways, the ship far off
+        {-10, -10, 2200, 1900, -10, -250, 3}, // the guess missed: squares given to the ship's set come back
+    };
+    for (const int threads : {1, 2}) {
+        SetPassThreads(threads);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, camera " << c.cameraX << ", " << c.cameraY);
+            MustLoad(Level({"light_level|-40|60|100", "light|900|900|60", "patch2|1225|1225|wide"}, rows));
+            World.PlayerBody = CreateBody(0, c.shipX, c.shipY, 21, Team::Player);
+            ASSERT_GE(World.PlayerBody, 0);
+            CameraX = int16_t(c.cameraX), CameraY = int16_t(c.cameraY);
+            LookAheadX = 7, LookAheadY = -3;
+            FrameDelta = platform::kTicksPerSecond / 100;
+            PrepareLevelStart();
+            EXPECT_EQ(CameraX, c.cameraX);
+            EXPECT_EQ(CameraY, c.cameraY);
+            EXPECT_EQ(LookAheadX, 7);
+            EXPECT_EQ(LookAheadY, -3);
+
+            std::vector<std::vector<uint32_t>> pictures;
+            const auto picture = [] {
+                return std::vector<uint32_t>(BackBuffer.PixelAddress(0, 0), BackBuffer.PixelAddress(0, 0) + 800 * 600);
+            };
+            int64_t built = ChunkRebuilds, late = ChunksBuiltLate;
+            Frame(c.cameraX, c.cameraY);
+            EXPECT_EQ(ChunkRebuilds, built) << "the first frame builds nothing";
+            pictures.push_back(picture());
+            UpdateCamera();
+            const int secondX = c.secondX || c.secondY ? c.secondX : CameraX;
+            const int secondY = c.secondX || c.secondY ? c.secondY : CameraY;
+            built = ChunkRebuilds;
+            Frame(secondX, secondY);
+            EXPECT_EQ(ChunksBuiltLate - late, c.secondLate) << "camera " << secondX << ", " << secondY;
+            EXPECT_LE(ChunkRebuilds - built, c.secondLate + threads);
+            pictures.push_back(picture());
+
+            InvalidateChunks();
+            Frame(c.cameraX, c.cameraY);
+            EXPECT_TRUE(pictures[0] == picture()) << "the first frame";
+            InvalidateChunks();
+            Frame(secondX, secondY);
+            EXPECT_TRUE(pictures[1] == picture()) << "the second frame";
+        }
+    }
+    SetPassThreads(2);
+}
+
+// The sky layer of the next parallax offset is built ahead in shares, so
+// that gliding builds no whole layer in the frame that shows it, and the sky
+// equals the one drawn without shortcuts.
+TEST_F(LevelMap, TheNextSkyIsBuiltAheadAndEqualsTheSkyDrawnDirectly) {
+    SavePicture("sky.png", 800, 600, [](int x, int y) { return Rgb(x % 256, y % 256, (x + y) % 256); });
+    SavePicture("sky2.png", 70, 50, [](int x, int y) { return (x + y) % 9 < 3 ? Rgb(250, 250, 250, 120) : 0u; });
+    testing::internal::CaptureStderr();
+    InitLevelGraphics();
+    testing::internal::GetCapturedStderr();
+    MustLoad(Level({"light_level|0|0|120"}, {"0"}));
+    const struct {
+        int dx, dy, frames;
+    } legs[] = {{3, 0, 50}, {0, -2, 50}, {-3, 3, 50}, {1, 1, 60}};
+    int x = 1000, y = 1000;
+    Frame(x, y);
+    int64_t rebuilt = SkyRebuilds;
+    for (const auto &leg : legs) {
+        for (int f = 0; f < leg.frames; ++f) {
+            x += leg.dx, y += leg.dy;
+            Frame(x, y);
+            if (f % 25 != 24) continue;
+            const std::vector<uint32_t> fast(BackBuffer.PixelAddress(0, 0), BackBuffer.PixelAddress(0, 0) + 800 * 600);
+            UseFastPaths = false;
+            Frame(x, y);
+            UseFastPaths = true;
+            EXPECT_TRUE(fast == std::vector<uint32_t>(BackBuffer.PixelAddress(0, 0), BackBuffer.PixelAddress(0, 0) + 800 * 600))
+                << "camera " << x << ", " << y;
+            Frame(x, y);  // the fast paths again, from where they left off
+        }
+        // A turn may find the layer it had begun the wrong one, once.
+        EXPECT_LE(SkyRebuilds - rebuilt, 1) << "leg " << leg.dx << ", " << leg.dy;
+        rebuilt = SkyRebuilds;
+    }
 }
 
 TEST_F(LevelMap, KeptChunksEqualFreshlyBuiltOnes) {
