@@ -145,6 +145,40 @@ TEST_P(BlendTest, WorkedExamplesFillTheRegionOnly) {
 
 // Every twin, in both senses, on a mask that selects alternate positions by
 // one bit: selected positions get the plain result, the others keep d.
+TEST_P(BlendTest, AlphaBAndBlendFollowTheirRuleForEveryFactorAtTheChannelExtremes) {
+    // Every factor 0-255 against source and destination channels at and
+    // next to the ends of their range, where a 16-bit sum could overflow.
+    const uint32_t ends[] = {0, 1, 127, 128, 254, 255};
+    const auto rule = [](uint32_t s, uint32_t d, uint32_t f) { return (s * f + d * (256 - f)) >> 8; };
+    std::vector<uint32_t> src, dst;
+    for (uint32_t f = 0; f < 256; ++f)
+        for (uint32_t s : ends)
+            for (uint32_t d : ends) {
+                src.push_back(f << 24 | s << 16 | d << 8 | s);
+                dst.push_back(d << 24 | d << 16 | s << 8 | d);
+            }
+    const int32_t w = int32_t(src.size());
+    std::vector<uint32_t> alphaB = dst;
+    ops.ALPHA_B(src.data(), alphaB.data(), w, 1, w, w);
+    for (int32_t i = 0; i < w; ++i) {
+        const uint32_t s = src[size_t(i)], d = dst[size_t(i)], f = s >> 24;
+        uint32_t want = 0;
+        for (int c = 0; c < 32; c += 8) want |= rule(s >> c & 255, d >> c & 255, f) << c;
+        ASSERT_EQ(alphaB[size_t(i)], want) << std::hex << s << " over " << d;
+    }
+    for (uint32_t f : {0u, 1u, 127u, 128u, 254u, 255u}) {
+        const uint32_t k = f << 24 | (255 - f) << 16 | f << 8 | (f ^ 0x55);
+        std::vector<uint32_t> blend = dst;
+        ops.BLEND(src.data(), blend.data(), w, 1, w, w, k);
+        for (int32_t i = 0; i < w; ++i) {
+            const uint32_t s = src[size_t(i)], d = dst[size_t(i)];
+            uint32_t want = 0;
+            for (int c = 0; c < 32; c += 8) want |= rule(s >> c & 255, d >> c & 255, k >> c & 255) << c;
+            ASSERT_EQ(blend[size_t(i)], want) << std::hex << s << " over " << d << " by " << k;
+        }
+    }
+}
+
 TEST_P(BlendTest, MaskedTwinsTouchOnlySelectedPositions) {
     struct Sense {
         int32_t notMask;
