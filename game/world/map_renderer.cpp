@@ -445,6 +445,9 @@ int PlaceChunks(int32_t originX, int32_t originY, int32_t cameraX, int32_t camer
     return BuildShownNow(cameraX, cameraY, late);
 }
 
+// The top-left corner of the set of squares a camera position is in.
+int32_t Origin(int32_t camera) { return (camera / kSquare) * kSquare; }  // truncating
+
 // The squares of every set the camera can reach within kBuildAhead pixels
 // that are neither built nor in the set: at most kSpareChunks. Marks in
 // `keep` the slots of those already built or begun.
@@ -453,7 +456,7 @@ int SquaresAhead(int32_t cameraX, int32_t cameraY, int32_t originX, int32_t orig
     int wanted = 0;
     for (const int32_t dx : {-kBuildAhead, 0, kBuildAhead}) {
         for (const int32_t dy : {-kBuildAhead, 0, kBuildAhead}) {
-            const int32_t ox = ((cameraX + dx) / kSquare) * kSquare, oy = ((cameraY + dy) / kSquare) * kSquare;
+            const int32_t ox = Origin(cameraX + dx), oy = Origin(cameraY + dy);
             if (ox == originX && oy == originY) continue;
             for (int i = 0; i < kShown; ++i) {
                 int32_t x, y;
@@ -482,8 +485,6 @@ int SquaresAhead(int32_t cameraX, int32_t cameraY, int32_t originX, int32_t orig
     }
     return wanted;
 }
-
-int32_t Origin(int32_t camera) { return (camera / kSquare) * kSquare; }  // truncating
 
 // Frames until the camera, going on as it went the last frame, leaves the set
 // it is in; kLookFrames if not within those.
@@ -631,7 +632,7 @@ void PrepareLevelStart() {
     if (!UseFastPaths) return;  // every frame builds its set anew
     // The first frame: the camera as the last level left it.
     const int32_t K = CameraX, L = CameraY;
-    PlaceChunks((K / kSquare) * kSquare, (L / kSquare) * kSquare, K, L, false);
+    PlaceChunks(Origin(K), Origin(L), K, L, false);
     bool keep[kChunks] = {};
     for (int i = 0; i < kShown; ++i) keep[i] = Chunks[i].built;
     // The second: the camera moved onto the ship, as one frame of the clock
@@ -640,7 +641,7 @@ void PrepareLevelStart() {
     int16_t x = CameraX, y = CameraY;
     float lookX = LookAheadX, lookY = LookAheadY;
     CameraAfter(FrameSeconds(), x, y, lookX, lookY);
-    const int32_t ox = (x / kSquare) * kSquare, oy = (y / kSquare) * kSquare;
+    const int32_t ox = Origin(x), oy = Origin(y);
     if (ox == ChunkOriginX && oy == ChunkOriginY)
         for (int i = 0; i < kShown; ++i) keep[i] = true;  // the same set: its squares stay in their places
     // Its squares on the screen first, then the rest of its set, then those
@@ -693,7 +694,7 @@ void PrepareLevelStart() {
 
 void DrawLevel() {
     const int32_t K = CameraX, L = CameraY;
-    const int32_t gx = (K / kSquare) * kSquare, gy = (L / kSquare) * kSquare;  // truncating
+    const int32_t gx = Origin(K), gy = Origin(L);
     const bool first = HoldBuildAhead && K == HeldX && L == HeldY;
     HoldBuildAhead = false;
     const int late = gx != ChunkOriginX || gy != ChunkOriginY || !SetFitsCamera(K, L) ? PlaceChunks(gx, gy, K, L)
