@@ -49,6 +49,11 @@ std::string Caption();
 // Shows a w x h ARGB buffer in the window (alpha ignored), scaled to fit; it
 // waits for the display only while the frame cap is on.
 void Present(const uint32_t *pixels, int w, int h);
+// Memory for the coming w x h frame that Present shows without copying it:
+// the window's own image where the frame fills it 1:1 and the path has one,
+// nullptr elsewhere (and always headless). What it holds is undefined; it is
+// valid until the next LendFrame and must be drawn whole.
+uint32_t *LendFrame(int w, int h);
 
 // The message step between frames: returns pending events one by one, in
 // order, including the 1000 ms timer tick and close requests (the window's

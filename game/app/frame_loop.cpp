@@ -112,6 +112,7 @@ void RunGame() {
         WriteWindowSettings();
         StopGame();
         ShutSound();
+        StopDrawingIntoWindow();
         platform::CloseWindow();
         if (platform::Recording()) platform::FinishRecording(g_framesRun, ReportJson(g_framesRun));
     } catch (const std::exception &e) {

@@ -43,6 +43,10 @@ void HoldWorld() {
 }  // namespace
 
 void DoFrame() {
+    const bool drawsWorld = CurrentState == GameState::Playing || CurrentState == GameState::Destroyed ||
+                            CurrentState == GameState::Paused || CurrentState == GameState::MissionComplete ||
+                            CurrentState == GameState::EndOfDemo;
+    BeginFrame(CurrentState != GameState::Exit && (!drawsWorld || LevelPaintsScreen()));
     switch (CurrentState) {
     case GameState::Playing: RunWorld(); break;
     case GameState::Destroyed:

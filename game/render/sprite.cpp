@@ -84,7 +84,8 @@ void Sprite::Init(int32_t w, int32_t h, BlendMode op) {
     if (h > 0) height_ = h;
     SetLockRect(0, w, 0, h);
     // One size still 0 leaves a buffer of no pixels: Pixels keeps Width x Height entries.
-    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u);
+    pixels_.lent = nullptr;
+    pixels_.own.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u);
 }
 
 void Sprite::SetLockRect(int32_t Left, int32_t Right, int32_t Top, int32_t Bottom) {
@@ -95,13 +96,23 @@ void Sprite::SetLockRect(int32_t Left, int32_t Right, int32_t Top, int32_t Botto
 }
 
 uint32_t *Sprite::PixelAddress(int32_t x, int32_t y) {
-    if (pixels_.empty()) return nullptr;
-    return pixels_.data() + (std::ptrdiff_t{y} * width_ + x);
+    if (pixels_.own.empty()) return nullptr;
+    return (pixels_.lent ? pixels_.lent : pixels_.own.data()) + (std::ptrdiff_t{y} * width_ + x);
 }
 
 const uint32_t *Sprite::PixelAddress(int32_t x, int32_t y) const {
-    if (pixels_.empty()) return nullptr;
-    return pixels_.data() + (std::ptrdiff_t{y} * width_ + x);
+    if (pixels_.own.empty()) return nullptr;
+    return (pixels_.lent ? pixels_.lent : pixels_.own.data()) + (std::ptrdiff_t{y} * width_ + x);
+}
+
+void Sprite::LendPixels(uint32_t *memory) {
+    if (!pixels_.own.empty()) pixels_.lent = memory;
+}
+
+void Sprite::ReturnPixels() {
+    if (!pixels_.lent) return;
+    std::copy(pixels_.lent, pixels_.lent + pixels_.own.size(), pixels_.own.begin());
+    pixels_.lent = nullptr;
 }
 
 void Sprite::SetPixel(int32_t x, int32_t y, uint32_t c) {

@@ -71,6 +71,14 @@ public:
 
     // Shows the whole buffer in the window.
     void Present() const;
+    // From now on draws into memory lent by someone else: Width x Height
+    // pixels, gapless, alive until the sprite is given other memory. What it
+    // holds stands for the sprite's pixels. nullptr: back to the own buffer,
+    // as it was left.
+    void LendPixels(uint32_t *memory);
+    // Back to the own buffer, which takes over what the lent memory holds.
+    void ReturnPixels();
+    bool DrawsIntoLentPixels() const { return pixels_.lent != nullptr; }
 
     // ---- drawing (this sprite is the destination)
     void Draw(const Sprite &Src, int32_t sx, int32_t sy, BlendMode Op);
@@ -129,7 +137,24 @@ private:
     int32_t height_ = 0;
     BlendMode op_ = BlendMode::Paint;
     int32_t lockLeft_ = 0, lockRight_ = 0, lockTop_ = 0, lockBottom_ = 0;
-    std::vector<uint32_t> pixels_;
+    // A copy of a sprite drawing into lent memory gets its own pixels.
+    struct Pixels {
+        std::vector<uint32_t> own;
+        uint32_t *lent = nullptr;
+        Pixels() = default;
+        Pixels(const Pixels &other) : own(other.Copy()) {}
+        Pixels &operator=(const Pixels &other) {
+            if (this != &other) {
+                own = other.Copy();
+                lent = nullptr;
+            }
+            return *this;
+        }
+        Pixels(Pixels &&) noexcept = default;
+        Pixels &operator=(Pixels &&) noexcept = default;
+        std::vector<uint32_t> Copy() const { return lent ? std::vector<uint32_t>(lent, lent + own.size()) : own; }
+    };
+    Pixels pixels_;
     uint32_t blendFactor_ = 0;
 };
 

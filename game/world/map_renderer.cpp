@@ -733,6 +733,11 @@ void DrawUpperLayer() {
     DrawLayers(true, CameraX, CameraY);
 }
 
+bool LevelPaintsScreen() {
+    const Sprite &sky = ImageAt(Sky);
+    return sky.Width() >= kScreenW && sky.Height() >= kScreenH;
+}
+
 const Sprite &ShownChunk(int i, bool upper) {
     const int at = i >= 0 && i < kShown ? i : 0;
     if (!Chunks[at].built) BuildChunks(&at, 1);

@@ -39,6 +39,8 @@ void InvalidateChunks();
 void PrepareLevelStart();
 // The skies and the lower map layer, under everything else.
 void DrawLevel();
+// Whether DrawLevel paints every pixel of the screen (a sky as large as it).
+bool LevelPaintsScreen();
 // The upper map layer, over the lit picture.
 void DrawUpperLayer();
 void UpdateCamera();

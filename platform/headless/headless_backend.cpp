@@ -172,6 +172,7 @@ void SetCaption(const std::string &utf8) { g.caption = utf8; }
 std::string Caption() { return g.caption; }
 
 void Present(const uint32_t *, int, int) {}
+uint32_t *LendFrame(int, int) { return nullptr; }
 
 bool PollEvent(Event &out) {
     if (g.step < 0) headless::BeginStep();

@@ -32,6 +32,7 @@ SDL_Window *g_window = nullptr;
 // screen copies a frame and threads, the other two one copy, the surface a
 // wait for the server on top.
 SDL_Renderer *g_renderer = nullptr;
+uint32_t *g_lent = nullptr;  // the image LendFrame gave for the frame being drawn
 SDL_Texture *g_texture = nullptr;
 int g_textureW = 0, g_textureH = 0;
 int g_textureScale = -1;  // the scale the texture's filter was chosen for
@@ -589,6 +590,7 @@ bool WindowExists() { return g_window != nullptr; }
 void CloseWindow() {
     ClosePads();
     sdl_backend::xshm::Close();
+    g_lent = nullptr;
     if (g_texture) SDL_DestroyTexture(g_texture);
     if (g_renderer) SDL_DestroyRenderer(g_renderer);
     if (g_window) SDL_DestroyWindow(g_window);
@@ -638,6 +640,12 @@ void Present(const uint32_t *pixels, int w, int h) {
         return;
     }
     if (sdl_backend::xshm::IsOpen()) {
+        if (pixels == g_lent) {
+            g_lent = nullptr;
+            WaitForPresent();
+            sdl_backend::xshm::Show();
+            return;
+        }
         int areaW = 0, areaH = 0;
         SDL_GetWindowSizeInPixels(g_window, &areaW, &areaH);
         if (areaW <= 0 || areaH <= 0) return;
@@ -655,6 +663,26 @@ void Present(const uint32_t *pixels, int w, int h) {
     PresentToSurface(surface, pixels, w, h);
     WaitForPresent();
     SDL_UpdateWindowSurface(g_window);
+}
+
+uint32_t *LendFrame(int w, int h) {
+    g_lent = nullptr;
+    if (!g_window || g_renderer || !sdl_backend::xshm::IsOpen() || w <= 0 || h <= 0) return nullptr;
+    int areaW = 0, areaH = 0;
+    SDL_GetWindowSizeInPixels(g_window, &areaW, &areaH);
+    if (areaW != w || areaH != h) return nullptr;
+    std::string why;
+    SDL_Surface *image = sdl_backend::xshm::Next(w, h, &why);
+    if (!image) {
+        std::fprintf(stderr, "starvane: warning: presenting through the window's surface: %s\n", why.c_str());
+        return nullptr;
+    }
+    const SDL_PixelFormat *f = image->format;
+    if (f->BytesPerPixel != 4 || f->Rmask != 0x00FF0000u || f->Gmask != 0x0000FF00u || f->Bmask != 0x000000FFu ||
+        image->pitch != w * 4)
+        return nullptr;
+    g_lent = static_cast<uint32_t *>(image->pixels);
+    return g_lent;
 }
 
 bool PollEvent(Event &out) {

@@ -359,6 +359,7 @@ for path in surface renderer xshm; do
   at 1920 1080 960 540 239,540 1680,540 1320,270 600,810
   at 1366 768 683 384 170,384 1195,384 400,200 1000,600
   at 1600 1200 1599 1199
+  at 800 600 400 300 0,0 399,299 400,300 799,599
   finish $path
 done
 )sh";
@@ -369,7 +370,7 @@ done
         EXPECT_EQ(ReadText(dir / (path + ".status")), "0\n") << ReadText(dir / (path + ".err"));
         EXPECT_EQ(LinesStartingWith(out, "present "), std::vector<std::string>{path}) << ReadText(dir / (path + ".err"));
         EXPECT_EQ(LinesStartingWith(out, "click "),
-                  (std::vector<std::string>{"400 300", "400 300", "0 590", "400 300", "400 300", "799 599"}))
+                  (std::vector<std::string>{"400 300", "400 300", "0 590", "400 300", "400 300", "799 599", "400 300"}))
             << out;
         EXPECT_EQ(ReadText(dir / (path + ".pixels")),
                   // 2x: each frame pixel a 2x2 block.
@@ -382,10 +383,13 @@ done
                   // Smooth, 1440x1080 and 1024x768 in the middle.
                   "1920x1080 239,540 000000 1680,540 000000 1320,270 00FF00 600,810 0000FF \n"
                   "1366x768 170,384 000000 1195,384 000000 400,200 FF0000 1000,600 FFFF00 \n"
-                  "1600x1200 \n");
+                  "1600x1200 \n"
+                  "800x600 0,0 FFFFFF 399,299 FF0000 400,300 FFFF00 799,599 FFFFFF \n");
+        // Only the shared images take the frame drawn straight into them, at 1:1.
+        EXPECT_EQ(LinesStartingWith(out, "lent").size(), path == "xshm" ? 1u : 0u) << out;
     }
     // The shared images and the surface scale alike, to the last filtered pixel.
-    for (const std::string size : {"1600x1200", "1000x600", "1920x1080", "1366x768"}) {
+    for (const std::string size : {"1600x1200", "1000x600", "1920x1080", "1366x768", "800x600"}) {
         const std::string surface = ReadText(dir / ("surface-" + size + ".png"));
         EXPECT_FALSE(surface.empty()) << size;
         EXPECT_TRUE(surface == ReadText(dir / ("xshm-" + size + ".png"))) << size;
@@ -434,6 +438,7 @@ run tcp - localhost -listen tcp
         EXPECT_EQ(ReadText(dir / (run + ".status")), "0\n") << ReadText(dir / (run + ".err"));
         EXPECT_EQ(LinesStartingWith(ReadText(dir / (run + ".out")), "present "), std::vector<std::string>{c.path});
         EXPECT_EQ(ReadText(dir / (run + ".err")), c.err);
+        EXPECT_EQ(LinesStartingWith(ReadText(dir / (run + ".out")), "lent").size(), run == "default" ? 1u : 0u);
         EXPECT_EQ(ReadText(dir / (run + ".pixels")),
                   "0,0 FFFFFF 2,2 FF0000 399,299 FF0000 400,299 00FF00 399,300 0000FF 400,300 FFFF00 799,599 FFFFFF ");
     }

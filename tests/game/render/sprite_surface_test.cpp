@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "game/core/screen.h"
+#include "game/render/back_buffer.h"
 #include "game/render/sprite.h"
 #include "sprite_test_util.h"
 #include "test_backend.h"
@@ -183,7 +188,7 @@ TEST(SpriteSurface, PropertiesStoreAnyValue) {
     EXPECT_EQ(s.BlendFactor(), 0xFFFFFFFFu);
 }
 
-TEST(SpriteSurface, PaintToHdcPresentsTheWholeBuffer) {
+TEST(SpriteSurface, PresentShowsTheWholeBuffer) {
     Sprite s = Make(7, 3, At);
     s.SetLockRect(1, 2, 1, 2);
     test_backend::ResetPresent();
@@ -193,6 +198,46 @@ TEST(SpriteSurface, PaintToHdcPresentsTheWholeBuffer) {
     EXPECT_EQ(p.pixels, s.PixelAddress(0, 0));
     EXPECT_EQ(p.w, 7);
     EXPECT_EQ(p.h, 3);
+}
+
+// The window lends its own image to a frame that paints every pixel, which
+// is then shown without a copy; a frame that keeps some of the last one
+// takes it back into the own buffer first, as the next image holds another.
+TEST(BackBuffer, OnlyAFrameThatPaintsEverythingIsDrawnIntoTheWindowsImage) {
+    const size_t n = size_t(kScreenW) * kScreenH;
+    std::vector<uint32_t> image(n, 0xDEADBEEFu);
+    InitBackBuffer();
+    test_backend::LendFrames(image.data());
+    test_backend::ResetPresent();
+
+    BeginFrame(true);
+    BackBuffer.ClearBuffer(0xFF102030u);
+    BackBuffer.Present();
+    EXPECT_EQ(test_backend::LastPresent().pixels, image.data());
+    EXPECT_EQ(image[n - 1], 0xFF102030u);
+    const Sprite copy = BackBuffer;  // a copy has pixels of its own
+    EXPECT_NE(copy.PixelAddress(0, 0), image.data());
+
+    BeginFrame(false);
+    std::fill(image.begin(), image.end(), 0u);  // the window is free to reuse it now
+    BackBuffer.SetPixel(0, 0, 0xFF00FF00u);
+    BackBuffer.Present();
+    EXPECT_NE(test_backend::LastPresent().pixels, image.data());
+    EXPECT_EQ(BackBuffer.GetPixel(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(BackBuffer.GetPixel(kScreenW - 1, kScreenH - 1), 0xFF102030u);
+    EXPECT_EQ(copy.GetPixel(5, 5), 0xFF102030u);
+    EXPECT_EQ(image[1], 0u);
+
+    // Nothing lent: the own buffer, as headless.
+    test_backend::LendFrames(nullptr);
+    BeginFrame(true);
+    EXPECT_FALSE(BackBuffer.DrawsIntoLentPixels());
+    test_backend::LendFrames(image.data());
+    BeginFrame(true);
+    EXPECT_TRUE(BackBuffer.DrawsIntoLentPixels());
+    StopDrawingIntoWindow();
+    EXPECT_FALSE(BackBuffer.DrawsIntoLentPixels());
+    test_backend::LendFrames(nullptr);
 }
 
 }  // namespace

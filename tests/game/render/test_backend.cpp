@@ -9,10 +9,12 @@ namespace test_backend {
 namespace {
 PresentCall gPresent;
 std::string gCaption;
+uint32_t *gLent = nullptr;
 }  // namespace
 
 const PresentCall &LastPresent() { return gPresent; }
 void ResetPresent() { gPresent = PresentCall{}; }
+void LendFrames(uint32_t *memory) { gLent = memory; }
 
 }  // namespace test_backend
 
@@ -34,6 +36,8 @@ void Present(const uint32_t *pixels, int w, int h) {
     p.h = h;
     ++p.count;
 }
+
+uint32_t *LendFrame(int, int) { return test_backend::gLent; }
 
 bool PollEvent(Event &) { return false; }
 void SampleMouseButtons(bool &left, bool &right) { left = right = false; }

@@ -1,4 +1,5 @@
-// A stand-in for the platform backend: no window, Present only records.
+// A stand-in for the platform backend: no window, Present only records,
+// LendFrame hands out what the test gave it.
 #pragma once
 
 #include <cstdint>
@@ -13,5 +14,7 @@ struct PresentCall {
 
 const PresentCall &LastPresent();
 void ResetPresent();
+// What LendFrame hands out from now on (nullptr: nothing, as headless).
+void LendFrames(uint32_t *memory);
 
 }  // namespace test_backend
