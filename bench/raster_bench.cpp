@@ -224,10 +224,62 @@ void Register(const std::string &name, Data &d, std::function<void()> call) {
     if (g_repetitions > 0) b->Repetitions(g_repetitions);
 }
 
+// The passes every game frame makes over the whole screen, on one thread and
+// in the game's order and strips: the sky painted and the lower map layer
+// (alpha 254 where a tile is, clear in its holes) blended over it; the light:
+// a lit middle multiplied and reset, the ambient rest halved; the upper layer
+// blended over the rows it covers. Against memcpy, this is the frame's floor
+// in screen copies, sprites, text and logic aside.
+struct FramePasses {
+    static constexpr int32_t kW = 800, kH = 600, kStrip = 16;
+    static constexpr int32_t kLitLeft = 150, kLitRight = 650, kLitTop = 100, kLitBottom = 500;
+    static constexpr int32_t kUpperTop = 0, kUpperBottom = 240;
+    std::vector<uint32_t> sky, lower, upper, light, frame;
+
+    FramePasses() : sky(kW * kH), lower(kW * kH), upper(kW * kH), light(kW * kH, 0x80808080u), frame(kW * kH) {
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x) {
+                const size_t i = size_t(y) * kW + size_t(x);
+                sky[i] = 0xFF000000u | (Random() & 0xFFFFFFu);
+                const bool hole = ((x / 40) * 7 + (y / 40) * 3) % 11 == 0;
+                lower[i] = hole ? 0u : 0xFE000000u | (Random() & 0xFFFFFFu);
+                upper[i] = (x / 20 + y / 20) % 4 == 0 ? 0xFE000000u | (Random() & 0xFFFFFFu) : 0u;
+            }
+    }
+
+    void Run(const vx::Ops &o) {
+        for (int32_t y = 0; y < kH; y += kStrip) {
+            const int32_t n = std::min(kStrip, kH - y);
+            o.PAINT(At(sky, 0, y), At(frame, 0, y), kW, n, kW, kW);
+            o.ALPHA_B(At(lower, 0, y), At(frame, 0, y), kW, n, kW, kW);
+        }
+        for (int32_t y = 0; y < kH; y += kStrip) {
+            const int32_t n = std::min(kStrip, kH - y);
+            if (y + n <= kLitTop || y >= kLitBottom) {
+                Halve(o, 0, kW, y, n);
+                continue;
+            }
+            Halve(o, 0, kLitLeft, y, n);
+            o.MOD_(At(light, kLitLeft, y), At(frame, kLitLeft, y), kLitRight - kLitLeft, n, kW, kW);
+            o.CLEAR_C(At(light, kLitLeft, y), kLitRight - kLitLeft, n, kW, 0x80808080u);
+            Halve(o, kLitRight, kW, y, n);
+        }
+        o.ALPHA_B(At(upper, 0, kUpperTop), At(frame, 0, kUpperTop), kW, kUpperBottom - kUpperTop, kW, kW);
+    }
+
+private:
+    static uint32_t *At(std::vector<uint32_t> &v, int32_t x, int32_t y) { return v.data() + size_t(y) * kW + x; }
+    void Halve(const vx::Ops &o, int32_t left, int32_t right, int32_t y, int32_t n) {
+        o.V_MUL_ADD(At(frame, left, y), At(frame, left, y), right - left, n, kW, kW, 0x40404040u, 0x80808080u);
+    }
+};
+
 void RegisterAll() {
     static const vx::Ops fast = vx::BuildOps(vx::DetectIsa());
     static const vx::Ops scalar = vx::BuildOps(vx::Isa::Scalar);
     for (const Size &s : kSizes) g_data.push_back(std::make_unique<Data>(s));
+    static FramePasses passes;
+    Register("frame_passes" + g_data.front()->size.Suffix(), *g_data.front(), [] { passes.Run(fast); });
 
     for (auto &dp : g_data) {
         Data &d = *dp;
@@ -306,6 +358,7 @@ const Target kTargets[] = {
     {"ALPHA_T", "memcpy", 2.0},
     {"ALPHA_B", "pixman_OVER", 1.0},
     {"BLEND", "pixman_OVER", 1.0},
+    {"frame_passes", "memcpy", 0},
     {"MOVE_BYTE", "memcpy", 0},
     {"MOVE_BIT", "memcpy", 0},
     {"PAINT", "pixman_SRC", 0},
