@@ -410,8 +410,16 @@ void MaskMoveBitRows(VEXEL_MASKED_ARGS, uint32_t mbSrc, uint32_t mbDest) {
                MoveBit(mbSrc, mbDest));
 }
 
+// The game's ambient light: (s * 64) >> 7 with nothing added halves each
+// channel, which needs no multiply.
+struct Halve {
+    static constexpr bool kIgnoresDst = true;
+    V operator()(V s, V) const { return _mm256_and_si256(_mm256_srli_epi16(s, 1), _mm256_set1_epi8(0x7F)); }
+};
+
 void VMulAddRows(VEXEL_TWO_BUFFER_ARGS, uint32_t mul, uint32_t add) {
-    Walk(src, dst, width, height, srcPitch, dstPitch, VMulAdd(mul, add));
+    if (mul == 0x40404040u && add == 0x80808080u) Walk(src, dst, width, height, srcPitch, dstPitch, Halve{});
+    else Walk(src, dst, width, height, srcPitch, dstPitch, VMulAdd(mul, add));
 }
 void MaskVMulAddRows(VEXEL_MASKED_ARGS, uint32_t mul, uint32_t add) {
     WalkMasked(src, dst, mask, width, height, maskBits, srcPitch, dstPitch, maskPitch, notMask,

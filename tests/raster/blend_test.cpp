@@ -290,7 +290,8 @@ TEST_P(BlendFastTest, MatchesScalarOnRandomRegions) {
                 for (uint32_t run = 1 + rng() % 20; run != 0 && i < mask.px.size(); --run, ++i)
                     mask.px[i] = kind == 0 ? 0u : kind == 1 ? ~0u : uint32_t(rng());
             }
-            const Extras e{uint32_t(rng()), uint32_t(rng())};
+            // Every other width, the factors of the game's ambient light, which halve.
+            const Extras e = w % 2 == 0 ? Extras{0x40404040u, 0x80808080u} : Extras{uint32_t(rng()), uint32_t(rng())};
             Image want = dst, got = dst;
             CallPlain(ref, op, e, src.data(), want.data(), w, h, src.pitch, want.pitch);
             CallPlain(ops, op, e, src.data(), got.data(), w, h, src.pitch, got.pitch);
