@@ -72,20 +72,10 @@ void TakeShots(const RunnerOptions &options, int frame) {
     }
 }
 
-// The cost of one plain copy of the screen, the unit frame times are read in:
-// the best of several rounds, so that a busy moment does not inflate it.
-double ScreenCopySeconds() {
-    std::vector<uint32_t> from(size_t(kScreenW) * kScreenH, 0x12345678u), to(from.size());
-    double best = 1e9;
-    for (int round = 0; round < 50; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // Keep the copy from being optimised away.
-        from[size_t(round)] = to[size_t(round) + 1];
-        best = std::min(best, s);
-    }
-    return best;
+double Median(std::vector<double> t) {
+    std::sort(t.begin(), t.end());
+    const size_t n = t.size();
+    return n == 0 ? 0 : (n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2);
 }
 
 void PrintTimedemo() {
@@ -94,14 +84,21 @@ void PrintTimedemo() {
     for (double s : t) total += s;
     std::sort(t.begin(), t.end());
     const size_t n = t.size();
-    const double median = n == 0 ? 0 : (n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2);
+    const double median = Median(t);
     const double p99 = n == 0 ? 0 : t[static_cast<size_t>(std::ceil(0.99 * static_cast<double>(n))) - 1];
     std::printf("timedemo: %zu frames in %.3f s, %.1f fps, median %.3f ms, p99 %.3f ms\n", n, total,
                 total > 0 ? static_cast<double>(n) / total : 0.0, median * 1000, p99 * 1000);
-    const double copy = ScreenCopySeconds();
-    std::printf("timedemo: screen copy %.4f ms, median %.2f copies, p99 %.2f copies, peak memory %.1f MiB\n",
-                copy * 1000, copy > 0 ? median / copy : 0.0, copy > 0 ? p99 / copy : 0.0,
-                double(platform::PeakMemoryBytes()) / (1024.0 * 1024.0));
+    // The unit: the median of the copies sampled through the run, so that a
+    // busy spell weighs on it as on the frames.
+    const std::vector<double> &copies = headless::ScreenCopySeconds();
+    const double copy = Median(copies);
+    std::printf("timedemo: screen copy %.4f ms (median of %zu samples, best %.4f ms), median %.2f copies, "
+                "p99 %.2f copies, peak memory %.1f MiB\n",
+                copy * 1000, copies.size(), copies.empty() ? 0.0 : *std::min_element(copies.begin(), copies.end()) * 1000,
+                copy > 0 ? median / copy : 0.0, copy > 0 ? p99 / copy : 0.0,
+                double(platform::PeakMemoryBytes() - std::min(platform::PeakMemoryBytes(),
+                                                              headless::ScreenCopyBufferBytes())) /
+                    (1024.0 * 1024.0));
 }
 
 // Per frame: its time, the map chunks it finished (of them, late: built for

@@ -44,6 +44,12 @@ int FramesRun();
 // end of the next; recorded only while switched on.
 void SetTimeFrames(bool on);
 const std::vector<double> &FrameSeconds();
+// While frames are timed: every 200 frames, outside any frame's time, the
+// best of ten back-to-back copies of an 800 x 600 screen, in seconds. Frame
+// times are read in these, taken in the same conditions as the frames.
+const std::vector<double> &ScreenCopySeconds();
+// The memory those copies use, resident from SetTimeFrames(true) on.
+uint64_t ScreenCopyBufferBytes();
 
 // Sound: there is no device; every request is recorded instead, in order.
 struct SoundRecord {

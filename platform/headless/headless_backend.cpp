@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -41,6 +42,7 @@ struct State {
     bool timeFrames = false;
     std::chrono::steady_clock::time_point lastStepEnd{};
     std::vector<double> frameSeconds;
+    std::vector<double> copySeconds;
 };
 
 State g;
@@ -100,6 +102,21 @@ void BeginStep() {
     }
 }
 
+// The copy samples' screens, resident from before the game starts to its end,
+// so that the peak memory less their size is the game's own.
+std::vector<uint32_t> g_copyFrom, g_copyTo;
+
+void SampleScreenCopy() {
+    double best = 1e9;
+    for (int round = 0; round < 10; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(g_copyTo.data(), g_copyFrom.data(), g_copyFrom.size() * sizeof(uint32_t));
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        g_copyFrom[size_t(round)] = g_copyTo[size_t(round) + 1];  // the copy is not optimised away
+    }
+    g.copySeconds.push_back(best);
+}
+
 void EndStep() {
     g.step = -1;
     g.clock = g.nextClockSet ? g.nextClock
@@ -109,6 +126,10 @@ void EndStep() {
     auto now = std::chrono::steady_clock::now();
     if (g.lastStep >= 1)
         g.frameSeconds.push_back(std::chrono::duration<double>(now - g.lastStepEnd).count());
+    if (g.lastStep % 200 == 1) {
+        SampleScreenCopy();
+        now = std::chrono::steady_clock::now();
+    }
     g.lastStepEnd = now;
 }
 
@@ -145,8 +166,16 @@ void SetFrameLimit(int frames, bool deliverLastStep) {
 }
 void SetFrameHook(std::function<void(int)> hook) { g.hook = std::move(hook); }
 int FramesRun() { return std::max(g.lastStep, 0); }
-void SetTimeFrames(bool on) { g.timeFrames = on; }
+void SetTimeFrames(bool on) {
+    g.timeFrames = on;
+    if (on && g_copyFrom.empty()) {
+        g_copyFrom.assign(size_t(800) * 600, 0x12345678u);
+        g_copyTo.assign(g_copyFrom.size(), 0u);
+    }
+}
+uint64_t ScreenCopyBufferBytes() { return (g_copyFrom.size() + g_copyTo.size()) * sizeof(uint32_t); }
 const std::vector<double> &FrameSeconds() { return g.frameSeconds; }
+const std::vector<double> &ScreenCopySeconds() { return g.copySeconds; }
 
 }  // namespace headless
 

@@ -171,19 +171,24 @@ TEST_F(HeadlessRun, RelativeShotAndReportPathsAreTakenFromWhereTheRunStarted) {
 
 TEST_F(HeadlessRun, TimedemoPrintsTimesInMillisecondsAndScreenCopies) {
     ASSERT_EQ(Run("--frames 50 --timedemo"), 0) << err;
-    int frames = 0, used = 0;
-    double seconds = 0, fps = 0, median = 0, p99 = 0, copy = 0, medianCopies = 0, p99Copies = 0, peak = 0;
+    int frames = 0, samples = 0, used = 0;
+    double seconds = 0, fps = 0, median = 0, p99 = 0, copy = 0, best = 0, medianCopies = 0, p99Copies = 0,
+           peak = 0;
     ASSERT_EQ(std::sscanf(out.c_str(),
                           "timedemo: %d frames in %lf s, %lf fps, median %lf ms, p99 %lf ms\n"
-                          "timedemo: screen copy %lf ms, median %lf copies, p99 %lf copies, peak memory %lf MiB\n%n",
-                          &frames, &seconds, &fps, &median, &p99, &copy, &medianCopies, &p99Copies, &peak, &used),
-              9)
+                          "timedemo: screen copy %lf ms (median of %d samples, best %lf ms), median %lf copies, "
+                          "p99 %lf copies, peak memory %lf MiB\n%n",
+                          &frames, &seconds, &fps, &median, &p99, &copy, &samples, &best, &medianCopies,
+                          &p99Copies, &peak, &used),
+              11)
         << out;
     EXPECT_EQ(static_cast<size_t>(used), out.size()) << out;
     EXPECT_EQ(frames, 50);
     EXPECT_GT(seconds, 0);
     EXPECT_LE(median, p99);
-    EXPECT_GT(copy, 0);
+    EXPECT_EQ(samples, 1);  // one every 200 frames, from the first
+    EXPECT_GT(best, 0);
+    EXPECT_LE(best, copy);
     EXPECT_LE(medianCopies, p99Copies);
     EXPECT_GT(peak, 1);
 
