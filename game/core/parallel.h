@@ -12,11 +12,12 @@ namespace starvane {
 void SetPassThreads(int threads);
 int PassThreads();
 
-// Runs part(begin, end) over contiguous parts of [0, n), one per thread, the
-// calling thread taking the first; returns when every part is done.
+// Runs part(begin, end) over contiguous pieces that together cover [0, n)
+// once, which the threads (the calling one among them) take in turn until
+// none is left; returns when every piece is done.
 void ParallelRows(int32_t n, const std::function<void(int32_t begin, int32_t end)> &part);
-// The same with the part's number, 0 to PassThreads() - 1, for parts that
-// need scratch space of their own.
+// The same with the number of the thread running the piece, 0 (the caller)
+// to PassThreads() - 1, for pieces that need scratch space of their own.
 void ParallelParts(int32_t n, const std::function<void(int part, int32_t begin, int32_t end)> &part);
 
 }  // namespace starvane
