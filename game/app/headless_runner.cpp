@@ -92,13 +92,13 @@ void PrintTimedemo() {
     // busy spell weighs on it as on the frames.
     const std::vector<double> &copies = headless::ScreenCopySeconds();
     const double copy = Median(copies);
+    const double best = copies.empty() ? 0.0 : *std::min_element(copies.begin(), copies.end());
+    const uint64_t peak = platform::PeakMemoryBytes();
+    const uint64_t gamePeak = peak - std::min(peak, headless::ScreenCopyBufferBytes());
     std::printf("timedemo: screen copy %.4f ms (median of %zu samples, best %.4f ms), median %.2f copies, "
                 "p99 %.2f copies, peak memory %.1f MiB\n",
-                copy * 1000, copies.size(), copies.empty() ? 0.0 : *std::min_element(copies.begin(), copies.end()) * 1000,
-                copy > 0 ? median / copy : 0.0, copy > 0 ? p99 / copy : 0.0,
-                double(platform::PeakMemoryBytes() - std::min(platform::PeakMemoryBytes(),
-                                                              headless::ScreenCopyBufferBytes())) /
-                    (1024.0 * 1024.0));
+                copy * 1000, copies.size(), best * 1000, copy > 0 ? median / copy : 0.0, copy > 0 ? p99 / copy : 0.0,
+                double(gamePeak) / (1024.0 * 1024.0));
 }
 
 // Per frame: its time, the map chunks it finished (of them, late: built for

@@ -29,8 +29,9 @@ SDL_Window *g_window = nullptr;
 // Either a renderer with a streaming texture (a GPU does the copy and the
 // scaling) or, without one, shared images on a local X server (sdl_xshm.h)
 // or the window's own surface: a software OpenGL renderer costs several
-// screen copies a frame and threads, the other two one copy, the surface a
-// wait for the server on top.
+// screen copies a frame and threads, the surface one copy and a wait for the
+// server, the shared images one copy, or none where the frame is drawn
+// straight into one (LendFrame).
 SDL_Renderer *g_renderer = nullptr;
 uint32_t *g_lent = nullptr;  // the image LendFrame gave for the frame being drawn
 SDL_Texture *g_texture = nullptr;
